@@ -1,0 +1,22 @@
+// The component's own module, and loading other libraries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace q6::platform {
+
+// The handle of the module that contains this code (its load address).
+uintptr_t OwnModuleHandle();
+// Full path of the module that contains this code; empty on failure.
+std::string OwnModulePath();
+
+// Dynamic loading. Null on failure.
+void* LoadLibraryFile(const std::string& path);
+void* FindSymbol(void* library, const char* name);
+void FreeLibraryFile(void* library);
+// The file name a shared library gets on this platform: "name.dll" on
+// Windows, "libname.so" elsewhere.
+std::string SharedLibraryFileName(const std::string& name);
+
+}  // namespace q6::platform

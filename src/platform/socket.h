@@ -1,0 +1,47 @@
+// IPv4 TCP sockets. Addresses are kept in network byte order, as the socket
+// layer reports them. Every call that fails leaves its number in
+// LastSocketError() (WSAGetLastError on Windows, errno on Linux).
+#pragma once
+
+#include <cstdint>
+
+namespace q6::platform {
+
+using SocketHandle = int64_t;
+inline constexpr SocketHandle kInvalidSocket = -1;  // all bits set
+
+// The error number of the last failed socket call on this thread.
+int LastSocketError();
+// True when the error number means "try again" (WSAEWOULDBLOCK, EAGAIN).
+bool IsWouldBlock(int error);
+// Starts the socket layer (WSAStartup 1.1 on Windows; nothing on Linux).
+void StartSockets();
+
+// Resolves a host name or dotted address to its first IPv4 address.
+bool ResolveIPv4(const char* host, uint32_t* address);
+// Parses a dotted IPv4 address without resolving (inet_addr).
+bool ParseIPv4(const char* text, uint32_t* address);
+
+SocketHandle OpenTcpSocket();
+// 0 on success, -1 on failure.
+int ConnectIPv4(SocketHandle s, uint32_t address, uint16_t port);
+// Bytes sent or received (0 from Recv: the peer closed), -1 on failure.
+int SendSome(SocketHandle s, const void* data, int length);
+int RecvSome(SocketHandle s, void* data, int length);
+// Waits until readable: 1 readable, 0 time-out, -1 failure. timeout_ms -1
+// waits without limit.
+int WaitReadable(SocketHandle s, int64_t timeout_ms);
+// Bytes ready to read without blocking (FIONREAD); -1 on failure.
+int BytesReadable(SocketHandle s);
+// Local end of a connected socket; false on failure.
+bool LocalEndpoint(SocketHandle s, uint32_t* address, uint16_t* port);
+// Ends both directions so that a thread blocked in Recv on this socket
+// returns, then closes it. Safe on kInvalidSocket.
+void ShutdownAndClose(SocketHandle s);
+
+// For test servers on loopback: listens on 127.0.0.1:port (0: any free
+// port) and reports the port bound. kInvalidSocket on failure.
+SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port);
+SocketHandle Accept(SocketHandle listener);
+
+}  // namespace q6::platform
