@@ -12,6 +12,8 @@ namespace q6::platform {
 
 using Mutex = std::mutex;
 using MutexLock = std::lock_guard<std::mutex>;
+using UniqueLock = std::unique_lock<std::mutex>;
+using CondVar = std::condition_variable;
 
 // An event in the Windows sense. An auto-reset event releases one waiter per
 // Set and then resets itself; a manual-reset event stays set until Reset.

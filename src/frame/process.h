@@ -1,0 +1,22 @@
+// The process-wide state of the component, in one place. It is made on first
+// use (the library's load-time step) and lives until the process ends: the
+// component's threads may still run while a host program exits, so it is
+// never destroyed.
+#pragma once
+
+#include "frame/session_state.h"
+#include "log/log.h"
+
+namespace q6 {
+
+struct Process {
+  Process();
+
+  platform::Clock& clock;
+  SessionState session;
+  OperationLog log;
+};
+
+Process& TheProcess();
+
+}  // namespace q6

@@ -1,0 +1,81 @@
+// The session state that every export reads: the flags, the user, the
+// settings read at start-up and the texts the transport and handshake leave
+// for the caller.
+//
+// Threading: `flags` is atomic. Texts that the receive thread, the reconnect
+// timer and callers write concurrently are GuardedTexts. The plain settings
+// are written by init_q6 (one caller at a time) and read by everyone else.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "frame/password_store.h"
+#include "frame/session_flags.h"
+#include "platform/sync.h"
+#include "session/account_table.h"
+
+namespace q6 {
+
+// A text written and read from several threads.
+class GuardedText {
+ public:
+  std::string Get() const {
+    platform::MutexLock lock(mutex_);
+    return text_;
+  }
+  void Set(std::string text) {
+    platform::MutexLock lock(mutex_);
+    text_ = std::move(text);
+  }
+  bool Empty() const {
+    platform::MutexLock lock(mutex_);
+    return text_.empty();
+  }
+
+ private:
+  mutable platform::Mutex mutex_;
+  std::string text_;
+};
+
+struct ServerSettings {
+  std::string address;  // "Address", up to 49 characters
+  int port = 0;         // atoi of "Port"
+  std::string proxy_address;
+  int proxy_port = 0;
+  std::string proxy_auth;  // Base64 of account:password; empty without a proxy account
+};
+
+struct SessionState {
+  SessionFlags flags;
+
+  std::string user_id;   // blank-padded to at least 10 characters, upper-cased
+  std::string dll_path;  // the module's folder, ending with the folder separator
+  ServerSettings server;
+  PasswordStore stored_password;
+  AccountTable accounts;
+  std::map<int32_t, std::string> error_texts;  // from err_code.txt
+
+  GuardedText socket_error;   // g_sSocketError: last transport failure
+  GuardedText login_error;    // reply text of a failed login
+  GuardedText version_error;  // reply text of a failed version check
+  GuardedText expiry_notice;  // empty when the component does not expire
+  GuardedText version_text;   // the component's version number, e.g. "10010"
+  GuardedText login_flag;     // one character from the login reply
+
+  // Name of the operation now talking to the server (null: the keep-alive).
+  std::atomic<const char*> caller_name{nullptr};
+  std::atomic<uint32_t> last_send_tick{0};
+  std::atomic<int> multiplier_index{0};
+  std::atomic<int32_t> echo_mode{1};
+  std::atomic<int32_t> reports_registered{0};
+
+  // From q6.ini.
+  std::atomic<int32_t> pre_ca{10};
+  std::atomic<int32_t> no_msgbox{0};
+  std::atomic<int32_t> no_unsolicited{1};
+};
+
+}  // namespace q6

@@ -1,0 +1,208 @@
+#include "log/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/debug_output.h"
+#include "platform/files.h"
+
+namespace q6 {
+namespace {
+
+constexpr size_t kBlockUnit = 128;
+constexpr size_t kMaxPath = 260;
+
+size_t RoundUp(size_t n) { return (n + kBlockUnit - 1) / kBlockUnit * kBlockUnit; }
+
+}  // namespace
+
+// The byte count is followed by the text; the allocation is a multiple of
+// 128 bytes, and a block's capacity is read back from its count (rounded up),
+// as pooled blocks remember only that.
+struct OperationLog::Block {
+  uint16_t count;
+  char bytes[1];
+  size_t Capacity() const { return RoundUp(size_t{count} + 2); }
+};
+
+OperationLog::OperationLog(platform::Clock& clock, DebugSink debug_sink)
+    : clock_(clock), debug_sink_(std::move(debug_sink)) {
+  if (!debug_sink_) debug_sink_ = [](const char* text) { platform::DebugOutput(text); };
+}
+
+OperationLog::~OperationLog() {
+  {
+    platform::MutexLock lock(mutex_);
+    stop_ = true;
+  }
+  wake_.Set();
+  writer_.Join();
+  for (Block* b : queue_) std::free(b);
+  for (Block* b : free_pool_) std::free(b);
+}
+
+int OperationLog::Write(uint32_t level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = WriteV(level, format, args);
+  va_end(args);
+  return n;
+}
+
+OperationLog::Block* OperationLog::TakeBlock(size_t n) {
+  const size_t need = RoundUp(n + 2);
+  platform::MutexLock lock(mutex_);
+  while (!free_pool_.empty()) {
+    Block* b = free_pool_.back();
+    free_pool_.pop_back();
+    if (b->Capacity() >= need) return b;
+    std::free(b);  // too small for today's lines: give it back to the heap
+  }
+  size_t size = std::max(need, static_cast<size_t>(largest_block_));
+  largest_block_ = static_cast<int16_t>(size);
+  Block* b = static_cast<Block*>(std::malloc(size));
+  if (b == nullptr) std::abort();
+  // The count stays "size - 2" until filled, so that the capacity rule reads
+  // the whole allocation back.
+  b->count = static_cast<uint16_t>(size - 2);
+  return b;
+}
+
+int OperationLog::WriteV(uint32_t level, const char* format, va_list args) {
+  uint32_t mask;
+  bool has_file;
+  {
+    platform::MutexLock lock(mutex_);
+    mask = mask_;
+    has_file = !path_.empty();
+  }
+  if ((level & mask) == 0) return 0;
+
+  char text[kLogLineLimit + 1];
+  int formatted = format ? std::vsnprintf(text, sizeof text, format, args) : -1;
+  size_t length = formatted < 0 ? 0 : std::min(static_cast<size_t>(formatted), kLogLineLimit);
+  text[length] = '\0';
+
+  if ((mask & kLogNoDebugOutput) == 0) debug_sink_(text);
+  if (!has_file) return static_cast<int>(length);
+
+  platform::LocalTime t = clock_.Now();
+  char stamp[32];
+  int stamp_length = std::snprintf(stamp, sizeof stamp, "[%2d:%02d:%02d.%03d] ", t.hour, t.minute,
+                                   t.second, t.millisecond);
+  Block* stamp_block = TakeBlock(32);
+  stamp_block->count = static_cast<uint16_t>(stamp_length);
+  std::memcpy(stamp_block->bytes, stamp, static_cast<size_t>(stamp_length));
+  Block* text_block = TakeBlock(length);
+  text_block->count = static_cast<uint16_t>(length);
+  std::memcpy(text_block->bytes, text, length);
+  {
+    // Both blocks go in under one hold of the lock, so that a time stamp and
+    // its text stay adjacent.
+    platform::MutexLock lock(mutex_);
+    queue_.push_back(stamp_block);
+    queue_.push_back(text_block);
+  }
+  wake_.Set();
+  return static_cast<int>(length);
+}
+
+bool OperationLog::Open(const std::string& user_id, const std::string& folder) {
+  platform::LocalTime t = clock_.Now();
+  std::string logs = folder + platform::kPathSeparator + "logs";
+  platform::CreateFolder(logs);  // an existing folder is fine; other failures show below
+  if (logs.size() + 40 > kMaxPath) {
+    platform::MutexLock lock(mutex_);
+    path_.clear();
+    return false;
+  }
+  char name[kMaxPath];
+  std::snprintf(name, sizeof name, "%c%s-%04d%02d%02d-[%02d-%02d-%02d].txt",
+                platform::kPathSeparator, user_id.c_str(), t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  std::string path = logs + name;
+  if (path.size() >= kMaxPath || !platform::AppendFile::Open(path)) {
+    platform::MutexLock lock(mutex_);
+    path_.clear();
+    return false;
+  }
+  platform::MutexLock lock(mutex_);
+  path_ = path;
+  // One writer serves the queue for every file opened in this process.
+  if (!writer_.Joinable()) writer_ = platform::Thread([this] { WriterLoop(); });
+  return true;
+}
+
+void OperationLog::WriterLoop() {
+  for (;;) {
+    wake_.Wait(-1);
+    std::unique_ptr<platform::AppendFile> file;
+    platform::UniqueLock lock(mutex_);
+    while (!queue_.empty()) {
+      Block* block = queue_.front();
+      queue_.pop_front();
+      writing_ = true;
+      std::string path = path_;
+      lock.unlock();
+
+      if (block->count > 0) {
+        // The file stays open only while queued text is being written, so
+        // other programs can read it in between.
+        if (!file) file = platform::AppendFile::Open(path);
+        size_t done = 0;
+        while (file && done < block->count) {
+          int64_t n = file->Write(block->bytes + done, block->count - done);
+          if (n <= 0) break;  // a failed write drops the rest of this block
+          done += static_cast<size_t>(n);
+        }
+      }
+
+      lock.lock();
+      free_pool_.push_back(block);
+    }
+    writing_ = false;
+    lock.unlock();
+    file.reset();
+    lock.lock();
+    idle_.notify_all();
+    if (stop_ && queue_.empty()) return;
+  }
+}
+
+void OperationLog::SetNoDebugOutput(bool on) {
+  platform::MutexLock lock(mutex_);
+  mask_ = on ? (mask_ | kLogNoDebugOutput) : (mask_ & ~kLogNoDebugOutput);
+}
+
+bool OperationLog::Enabled(uint32_t level) const {
+  platform::MutexLock lock(mutex_);
+  return (level & mask_) != 0;
+}
+
+uint32_t OperationLog::Mask() const {
+  platform::MutexLock lock(mutex_);
+  return mask_;
+}
+
+std::string OperationLog::FilePath() const {
+  platform::MutexLock lock(mutex_);
+  return path_;
+}
+
+void OperationLog::WaitUntilWritten() {
+  platform::UniqueLock lock(mutex_);
+  if (!writer_.Joinable()) return;
+  idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+int LogWrite(uint32_t level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = ProcessLog().WriteV(level, format, args);
+  va_end(args);
+  return n;
+}
+
+}  // namespace q6

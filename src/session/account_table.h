@@ -1,0 +1,59 @@
+// The accounts the logged-in user may trade, as the signed-accounts reply
+// lists them, and the lookup by branch and account number that the
+// certificate cache, the orders and the queries share.
+//
+// Threading: every method takes the table's own lock; Find returns a copy so
+// that no caller holds a reference into the table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sync.h"
+
+namespace q6 {
+
+struct AccountRecord {
+  std::string holder_id;  // reply bytes 0-9: the user the account belongs to
+  char market = ' ';      // 'S' stock, 'F' futures/options
+  std::string branch;     // up to 7 characters
+  std::string account;    // up to 7 characters
+  std::string text;       // the 40-byte account text as it came
+  // Order-entry state: the per-account order-rate window (milliseconds of
+  // the 64-bit tick count, oldest first).
+  std::array<uint64_t, 200> rate_window{};
+};
+
+class AccountTable {
+ public:
+  void Append(AccountRecord record);
+  void Clear();
+  size_t Size() const;
+  std::vector<AccountRecord> Snapshot() const;
+  // Stock accounts match on the exact account number and a branch (after
+  // one leading 'S' is dropped) of at least 4 characters found inside the
+  // record's branch; futures accounts match both exactly. First match wins.
+  std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const;
+  int FindIndex(std::string_view branch, std::string_view account) const;
+  // Runs fn on the record at index under the lock (for the rate window).
+  template <typename Fn>
+  bool WithRecord(int index, Fn fn) {
+    platform::MutexLock lock(mutex_);
+    if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
+    fn(records_[static_cast<size_t>(index)]);
+    return true;
+  }
+
+ private:
+  mutable platform::Mutex mutex_;
+  std::vector<AccountRecord> records_;  // guarded by mutex_
+};
+
+// True when record matches (branch, account) by the rule above.
+bool AccountMatches(const AccountRecord& record, std::string_view branch, std::string_view account);
+
+}  // namespace q6
