@@ -38,6 +38,12 @@ bool LocalEndpoint(SocketHandle s, uint32_t* address, uint16_t* port);
 // Ends both directions so that a thread blocked in Recv on this socket
 // returns, then closes it. Safe on kInvalidSocket.
 void ShutdownAndClose(SocketHandle s);
+// Ends both directions without closing, so that another thread blocked in
+// Recv on this socket returns while the socket's owner still holds the handle
+// (closing it from the other thread would let the number be reused under the
+// owner). The owner closes it later with ShutdownAndClose. Safe on
+// kInvalidSocket.
+void ShutdownSocket(SocketHandle s);
 
 // For test servers on loopback: listens on 127.0.0.1:port (0: any free
 // port) and reports the port bound. kInvalidSocket on failure.

@@ -122,6 +122,11 @@ void ShutdownAndClose(SocketHandle s) {
   ::close(static_cast<int>(s));
 }
 
+void ShutdownSocket(SocketHandle s) {
+  if (s == kInvalidSocket) return;
+  ::shutdown(static_cast<int>(s), SHUT_RDWR);
+}
+
 SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return kInvalidSocket;
