@@ -1,8 +1,30 @@
 #include "frame/process.h"
 
-namespace q6 {
+#include "platform/module.h"
 
-Process::Process() : clock(platform::SystemClock()), log(clock) {}
+namespace q6 {
+namespace {
+
+// Until the certificate subsystem binds the signing library, start-up only
+// checks that the library and its eight entry points are there.
+bool SigningLibraryPresent(const std::string& folder) {
+  static constexpr const char* kNames[] = {"getCert",    "getCertSerial", "getErrorCode",
+                                           "getErrorMessage", "getVersion", "selectUser3",
+                                           "signP1v2",   "signPkcs7v2"};
+  void* library = platform::LoadLibraryFile(folder + platform::SharedLibraryFileName("VODoriredevoVAZ_e64"));
+  if (library == nullptr) return false;
+  bool all = true;
+  for (const char* name : kNames) all = all && platform::FindSymbol(library, name) != nullptr;
+  platform::FreeLibraryFile(library);
+  return all;
+}
+
+}  // namespace
+
+Process::Process()
+    : clock(platform::SystemClock()),
+      log(clock),
+      startup(session, log, clock, StartupSteps{SigningLibraryPresent, nullptr}) {}
 
 Process& TheProcess() {
   static Process* process = new Process();  // never destroyed, see the header

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/session_state.h"
+#include "frame/startup.h"
 #include "log/log.h"
 
 namespace q6 {
@@ -13,8 +14,10 @@ struct Process {
   Process();
 
   platform::Clock& clock;
+  uintptr_t module_handle = 0;
   SessionState session;
   OperationLog log;
+  Startup startup;
 };
 
 Process& TheProcess();

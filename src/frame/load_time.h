@@ -1,0 +1,16 @@
+// What the component does when it is loaded into a process.
+#pragma once
+
+#include <string>
+
+namespace q6 {
+
+// Keeps the module handle, sets the component's folder (ending with the
+// folder separator) and starts the socket layer. Runs once per process.
+void OnProcessAttach();
+
+// The folder of a module path: characters are removed from the end until
+// the last one is a folder separator (which stays); no separator gives "".
+std::string FolderOfModule(std::string module_path);
+
+}  // namespace q6

@@ -1,0 +1,116 @@
+// Exports whose subsystems are not built yet. No session can start until the
+// connection step exists, so every text export truthfully answers that the
+// caller has not logged in, and every integer export its empty or failure
+// value. Each moves to its subsystem's folder as that subsystem is built.
+#include "frame/result.h"
+#include "q6/texts.h"
+
+namespace {
+q6_result NotLoggedIn() { return q6::MakeResult(q6::text::kNotLoggedIn); }
+}  // namespace
+
+extern "C" {
+
+Q6_API int log_out(void) { return 0; }
+Q6_API int do_register(int) { return -1; }
+
+Q6_API q6_result exam1st(const char*, const char*, const char*, const char*) { return NotLoggedIn(); }
+Q6_API q6_result add_acc_ca(const char*, const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result verify_ca_pass(const char*, const char*) { return NotLoggedIn(); }
+
+Q6_API q6_result get_response(void) { return NotLoggedIn(); }
+Q6_API void* get_response_evt(void) { return nullptr; }
+Q6_API q6_result get_response_evtname(void) { return NotLoggedIn(); }
+Q6_API q6_result get_response_log(void) { return NotLoggedIn(); }
+Q6_API q6_result timer_response_log(void) { return NotLoggedIn(); }
+Q6_API int check_response_buffer(void) { return 0; }
+Q6_API int fifo_response(char*) { return 0; }
+Q6_API int parse_response(const char*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                          q6_result*, q6_result*, q6_result*) {
+  return 0;
+}
+Q6_API int parse_reply(const char*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                       q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
+                       q6_result*, q6_result*, q6_result*) {
+  return 0;
+}
+
+Q6_API q6_result stock_order(const char*, const char*, const char*, const char*, const char*,
+                             const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result stock_order2(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result stock_change(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*, const char*,
+                              const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result stock_cancel(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result future_order(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result future_change(const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result future_cancel(const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result option_order(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result option_change(const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result option_cancel(const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*) {
+  return NotLoggedIn();
+}
+
+Q6_API q6_result fo_unsettled_qry(const char*, const char*, const char*, const char*, const char*,
+                                  const char*, const char*, const char*, const char*, const char*,
+                                  const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result fo_order_qry(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result fo_order_qry2(const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*, const char*, const char*, const char*,
+                               const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result fo_returned_order_qry(const char*, const char*) { return NotLoggedIn(); }
+Q6_API q6_result stock_balance_qry(const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result stock_balance_sum(const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result stock_balance_detail(const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+Q6_API q6_result fo_get_day_info(const char*, const char*) { return NotLoggedIn(); }
+Q6_API q6_result fo_get_hist_info(const char*, const char*, const char*, const char*) {
+  return NotLoggedIn();
+}
+
+}  // extern "C"

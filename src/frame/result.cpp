@@ -1,0 +1,25 @@
+#include "frame/result.h"
+
+#include "platform/bstr.h"
+#include "platform/sync.h"
+
+namespace q6 {
+
+q6_result MakeResult(std::string_view text) {
+  return reinterpret_cast<q6_result>(
+      platform::AllocByteString(text.data(), static_cast<uint32_t>(text.size())));
+}
+
+}  // namespace q6
+
+extern "C" {
+
+Q6_API unsigned int q6_result_length(q6_result s) {
+  return q6::platform::ByteStringLength(reinterpret_cast<const char*>(s));
+}
+
+Q6_API void q6_free_result(q6_result s) { q6::platform::FreeString(reinterpret_cast<char*>(s)); }
+
+Q6_API void q6_close_event(void* event_handle) { q6::platform::CloseNamedEventHandle(event_handle); }
+
+}  // extern "C"

@@ -1,0 +1,110 @@
+#include "frame/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/diagnostics.h"
+#include "frame/error_texts.h"
+#include "frame/proxy_credentials.h"
+#include "frame/startup_settings.h"
+#include "frame/user_id.h"
+#include "frame/version.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "q6/texts.h"
+
+namespace q6 {
+
+int ChooseMultiplierIndex(uint64_t performance_counter) {
+  uint32_t v = static_cast<uint32_t>(performance_counter);
+  while (v != 0 && (v & 1) == 0) v >>= 1;
+  return static_cast<int>(v % 100);
+}
+
+Startup::Startup(SessionState& session, OperationLog& log, platform::Clock& clock, StartupSteps steps)
+    : session_(session), log_(log), clock_(clock), steps_(std::move(steps)) {}
+
+std::string Startup::InitQ6(const char* user_id, char* password) {
+  // Steps 1 to 6 run on every call, also while a session is running.
+  session_.version_error.Set("");
+  session_.user_id = std::string(user_id ? user_id : "");
+  session_.stored_password.Store(password ? password : "");
+  session_.multiplier_index = ChooseMultiplierIndex(clock_.PerformanceCounter());
+  log_.Write(kLogTrace, "%s(%d): DLL_PATH=%s\r\n", "q6", __LINE__, session_.dll_path.c_str());
+  session_.user_id = NormalizeUserId(session_.user_id);
+
+  if (!session_.flags.Test(kInitialized)) {
+    if (!log_.Open(session_.user_id, session_.dll_path) && session_.no_msgbox == 0 &&
+        platform::ShowMessageBox(text::kLogCreateAsk, nullptr, platform::kMbOkCancelExclamation) ==
+            platform::kMessageBoxCancel) {
+      return text::kLogCreateStop;
+    }
+    if (!steps_.load_signing_library || !steps_.load_signing_library(session_.dll_path)) {
+      return text::kSignerNotLoaded;
+    }
+  }
+  if (session_.flags.Test(kInitialized)) {
+    return session_.flags.Test(kInitialized) ? text::kAlreadyInitialized : text::kInitFailed;
+  }
+
+  std::string failure;
+  if (!ReadConfiguration(&failure)) return failure;
+  if (!steps_.connect_and_log_in) return text::kConnectStepMissing;
+  return steps_.connect_and_log_in(password);
+}
+
+bool Startup::ReadConfiguration(std::string* failure) {
+  const std::string error_path = PathBeside(session_.dll_path, "err_code.txt");
+  std::optional<std::string> error_file = platform::ReadWholeFile(error_path);
+  if (!error_file) {
+    *failure = std::string(text::kCannotOpen) + error_path;
+    log_.Write(kLogError, text::kLogCannotOpen, __LINE__, failure->c_str());
+    return false;
+  }
+
+  const std::string ini = PathBeside(session_.dll_path, "q6.ini");
+  StartupSettings settings = ReadStartupSettings(ini);
+  log_.Write(kLogTrace, "q6(%d): ini_path=%s\r\n", __LINE__, ini.c_str());
+  session_.no_msgbox = settings.no_msgbox;
+  session_.pre_ca = settings.pre_ca;
+  session_.no_unsolicited = settings.no_unsolicited;
+  log_.SetNoDebugOutput((settings.log_file & kLogNoDebugOutput) != 0);
+  log_.Write(kLogSettings, "q6(%d): address=%s:%s\r\n", __LINE__, settings.address.c_str(),
+             settings.port.c_str());
+
+  if (!settings.proxy_address.empty() && settings.proxy_port != 0) {
+    if (!settings.proxy_account.empty()) {
+      std::optional<std::string> auth =
+          EncodeProxyCredentials(settings.proxy_account, settings.proxy_password);
+      if (!auth) {
+        // The tunnel request has room for 57 joined bytes; cutting them would
+        // send credentials the proxy can only refuse.
+        *failure = text::kProxyCredentialsTooLong;
+        log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, failure->c_str());
+        return false;
+      }
+      session_.server.proxy_auth = *auth;
+    }
+    session_.server.proxy_address = settings.proxy_address;
+    session_.server.proxy_port = settings.proxy_port;
+    log_.Write(kLogSettings, "q6(%d): ProxyAddress=%s:%d\r\n", __LINE__,
+               settings.proxy_address.c_str(), settings.proxy_port);
+  }
+
+  session_.server.address = settings.address;
+  session_.server.port = std::atoi(settings.port.c_str());
+  if (session_.server.address.empty() || session_.server.port == 0) {
+    log_.Write(kLogError, text::kLogServerSettingsWrong, __LINE__);
+    *failure = text::kServerSettingsWrong;
+    return false;
+  }
+
+  session_.error_texts = ParseErrorTexts(*error_file);
+  session_.version_text.Set(ComponentVersionText());
+  log_.Write(kLogSettings, text::kLogStartReporting, "q6", __LINE__);
+  log_.Write(kLogSettings, text::kLogVersionNumber, "q6", __LINE__,
+             session_.version_text.Get().c_str());
+  return true;
+}
+
+}  // namespace q6

@@ -1,0 +1,83 @@
+// The C exports as a customer program sees them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame/diagnostics.h"
+#include "frame/process.h"
+#include "q6.h"
+#include "q6/texts.h"
+
+namespace {
+
+std::string Take(q6_result r) {
+  std::string s(reinterpret_cast<const char*>(r), q6_result_length(r));
+  q6_free_result(r);
+  return s;
+}
+
+TEST(Results, CarryByteCountAndTwoZeroBytes) {
+  q6_result r = change_echo();
+  const char* bytes = reinterpret_cast<const char*>(r);
+  uint32_t length;
+  std::memcpy(&length, bytes - 4, 4);
+  EXPECT_EQ(length, q6_result_length(r));
+  EXPECT_EQ(std::string(bytes, length), q6::text::kEchoNoWait);
+  EXPECT_EQ(bytes[length], 0);
+  EXPECT_EQ(bytes[length + 1], 0);
+  q6_free_result(r);
+  EXPECT_EQ(Take(change_echo()), q6::text::kEchoWait);
+  q6_free_result(nullptr);  // allowed
+}
+
+TEST(Exports, EveryExportAcceptsNullArguments) {
+  const char* n = nullptr;
+  q6_result* o = nullptr;
+  std::string not_logged_in = q6::text::kNotLoggedIn;
+  for (q6_result r : {exam1st(n, n, n, n), add_acc_ca(n, n, n, n, n), verify_ca_pass(n, n),
+                      get_response(), get_response_log(), timer_response_log(),
+                      stock_order(n, n, n, n, n, n, n, n), stock_order2(n, n, n, n, n, n, n, n, n),
+                      stock_change(n, n, n, n, n, n, n, n, n, n, n),
+                      stock_cancel(n, n, n, n, n, n, n, n), future_order(n, n, n, n, n, n, n, n, n),
+                      future_change(n, n, n, n, n, n, n), future_cancel(n, n, n, n, n, n, n),
+                      option_order(n, n, n, n, n, n, n, n, n, n, n, n),
+                      option_change(n, n, n, n, n, n, n), option_cancel(n, n, n, n, n, n, n),
+                      fo_unsettled_qry(n, n, n, n, n, n, n, n, n, n, n),
+                      fo_order_qry(n, n, n, n, n, n, n, n, n),
+                      fo_order_qry2(n, n, n, n, n, n, n, n, n, n, n), fo_returned_order_qry(n, n),
+                      stock_balance_qry(n, n, n, n, n, n, n, n, n), stock_balance_sum(n, n, n, n),
+                      stock_balance_detail(n, n, n, n), fo_get_day_info(n, n),
+                      fo_get_hist_info(n, n, n, n)}) {
+    EXPECT_EQ(Take(r), not_logged_in);
+  }
+  EXPECT_EQ(do_register(1), -1);
+  EXPECT_EQ(log_out(), 0);
+  EXPECT_EQ(check_response_buffer(), 0);
+  EXPECT_EQ(fifo_response(nullptr), 0);
+  EXPECT_EQ(parse_response(n, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o,
+                           o, o),
+            0);
+  EXPECT_EQ(parse_reply(n, o, o, o, o, o, o, o, o, o, o, o, o, o, o), 0);
+  EXPECT_EQ(Take(register_products()), "");
+  EXPECT_FALSE(Take(show_version()).empty());
+  EXPECT_EQ(Take(show_list()), "");
+}
+
+TEST(Exports, InitWithNullArgumentsFailsCleanly) {
+  std::string text = Take(init_q6(nullptr, nullptr));
+  EXPECT_FALSE(text.empty());
+  EXPECT_FALSE(q6::TheProcess().session.flags.Test(q6::kInitialized));
+}
+
+TEST(Diagnostics, ShowTexts) {
+  EXPECT_EQ(q6::ShowIpText("10.0.0.1", 443), "IP address : 10.0.0.1\nport : 443");
+  q6::AccountRecord stock{"A123456789", 'S', "9A95", "1234567", std::string("Wang  Da Ming  \0junk", 20)};
+  q6::AccountRecord futures{"A123456789", 'F', "F000000", "7654321", "\xA4" "@ " "\xA4@"};
+  EXPECT_EQ(q6::ShowListText({stock, futures}, false), "9A95-1234567-WangDaMing\nF000000-7654321-\xA4@\xA4@\n");
+  EXPECT_EQ(q6::ShowListText({futures}, true), "FF000000-7654321-\xA4@\xA4@\n");
+  std::string version = q6::ShowVersionText("10010", "");
+  EXPECT_EQ(version.substr(version.size() - 5), " for ");
+  EXPECT_EQ(q6::TrimCp950(" \t\xA4\x20x \r\n"), "\xA4\x20x");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Pure start-up helpers: error texts, password bit planes, user ids, proxy
+// credentials, the multiplier index.
+#include <gtest/gtest.h>
+
+#include "frame/error_texts.h"
+#include "frame/password_store.h"
+#include "frame/proxy_credentials.h"
+#include "frame/startup.h"
+#include "frame/user_id.h"
+
+namespace q6 {
+namespace {
+
+TEST(ErrorTexts, ParsesCodesAndTextsFromOffsetSix) {
+  std::string long_line = "000777" + std::string(100, 'y') + "\n";
+  auto texts = ParseErrorTexts(
+      "000123Bad thing\r\n"
+      "  -45 minus\n"
+      "short\n"
+      "abcdefNo number\n"
+      "000123Replaced\n" +
+      long_line + "999999last line without break");
+  EXPECT_EQ(texts[123], "Replaced\n");
+  EXPECT_EQ(texts[-45], "minus\n");
+  EXPECT_EQ(texts[777], std::string(93, 'y'));  // a line is read 99 characters at a time
+  EXPECT_EQ(texts[999999], "last line without break");
+  // Lines without a number, like the rest of the long line, count as code 0.
+  EXPECT_EQ(texts[0], "y\n");
+}
+
+TEST(ErrorTexts, KeepsEveryLineOfALargeFile) {
+  std::string file;
+  for (int i = 1; i <= 5000; ++i) file += std::to_string(100000 + i) + "text " + std::to_string(i) + "\n";
+  auto texts = ParseErrorTexts(file);
+  EXPECT_EQ(texts.size(), 5000u);
+  EXPECT_EQ(texts[104321], "text 4321\n");
+}
+
+TEST(PasswordPlanes, RoundTripAndLayout) {
+  for (std::string pw : {std::string(), std::string("a"), std::string("pass1234"),
+                         std::string("\xA5\x5C\xFF\x01 long password over sixteen", 32)}) {
+    std::string planes = ToBitPlanes(pw);
+    ASSERT_EQ(planes.size(), pw.size() * 8);
+    EXPECT_EQ(FromBitPlanes(planes), pw);
+  }
+  // Plane for bit 1 first, then bit 2, ...: "ab" = 0x61 0x62.
+  EXPECT_EQ(ToBitPlanes("ab").substr(0, 4), std::string("\x01\x00\x00\x02", 4));
+}
+
+TEST(PasswordStore, RecoverIntoBufferAndErase) {
+  PasswordStore store;
+  char buffer[32];
+  EXPECT_EQ(store.Recover(buffer, sizeof buffer), 0u);
+  EXPECT_STREQ(buffer, "");
+  store.Store("secret");
+  EXPECT_EQ(store.Recover(buffer, sizeof buffer), 6u);
+  EXPECT_STREQ(buffer, "secret");
+  EXPECT_EQ(store.Recover(buffer, 4), 3u);  // never past the buffer
+  EXPECT_STREQ(buffer, "sec");
+  store.Erase();
+  EXPECT_TRUE(store.Empty());
+}
+
+TEST(UserId, PaddedAndUpperCasedByCharacter) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a123", "A123      "},
+      {"a123456789xy", "A123456789XY"},
+      {"", "          "},
+      // 0xA4 0x61 is one double-byte character whose trail byte is 'a'.
+      {"\xA4" "a" "b", "\xA4" "a" "B       "},
+      {"b\xA4", "B\xA4        "},  // a lone lead byte at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeUserId(c.in), c.out) << c.in;
+}
+
+TEST(ProxyCredentials, Base64OfJoinedTextUpTo57Bytes) {
+  EXPECT_EQ(EncodeProxyCredentials("u", "p"), "dTpw");
+  EXPECT_EQ(EncodeProxyCredentials("Aladdin", "open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+  std::string account(28, 'a'), password(28, 'p');  // 57 bytes joined
+  ASSERT_TRUE(EncodeProxyCredentials(account, password).has_value());
+  EXPECT_EQ(EncodeProxyCredentials(account, password)->size(), 76u);
+  EXPECT_FALSE(EncodeProxyCredentials(account, password + "x").has_value());
+}
+
+TEST(MultiplierIndex, DropsTrailingZeroBitsThenModulo100) {
+  EXPECT_EQ(ChooseMultiplierIndex(0), 0);
+  EXPECT_EQ(ChooseMultiplierIndex(0x100000000ull + 0x1F4), 25);  // 500 -> 125 -> 25
+  EXPECT_EQ(ChooseMultiplierIndex(12345), 45);
+}
+
+}  // namespace
+}  // namespace q6

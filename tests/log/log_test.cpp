@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "log/log.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder.h"
+
+namespace q6 {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  LogTest()
+      : log_(clock_, [this](const char* text) {
+          std::lock_guard<std::mutex> lock(debug_mutex_);
+          debug_.push_back(text);
+        }) {
+    clock_.SetLocalTime({2026, 4, 13, 9, 5, 3, 7});
+  }
+
+  std::string Written() {
+    log_.WaitUntilWritten();
+    return ReadFile(log_.FilePath());
+  }
+
+  testing::FakeClock clock_;
+  testing::TempFolder folder_;
+  std::mutex debug_mutex_;
+  std::vector<std::string> debug_;  // guarded by debug_mutex_ while writers run
+  OperationLog log_;
+};
+
+TEST_F(LogTest, FileNameCarriesUserAndOpeningTime) {
+  clock_.SetLocalTime({2026, 4, 13, 10, 27, 19, 0});
+  ASSERT_TRUE(log_.Open("A123456789", folder_.Path()));
+  EXPECT_EQ(log_.FilePath(), folder_.Path() + "/logs/A123456789-20260413-[10-27-19].txt");
+}
+
+TEST_F(LogTest, LinesAreStampedAndFiltered) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  EXPECT_EQ(log_.Write(kLogTrace, "q6(%d): %s\r\n", 12, "hello"), 15);
+  EXPECT_EQ(log_.Write(kLogRaw, "raw\r\n"), 0);  // 0x020 is off by default
+  EXPECT_GT(log_.Write(kLogError, "err\r\n"), 0);
+  EXPECT_EQ(Written(), "[ 9:05:03.007] q6(12): hello\r\n[ 9:05:03.007] err\r\n");
+  EXPECT_EQ(debug_, (std::vector<std::string>{"q6(12): hello\r\n", "err\r\n"}));
+}
+
+TEST_F(LogTest, NoDebugOutputBitStopsOnlyTheDebuggerCopy) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  log_.SetNoDebugOutput(true);
+  log_.Write(kLogTrace, "quiet\r\n");
+  EXPECT_TRUE(debug_.empty());
+  EXPECT_EQ(Written(), "[ 9:05:03.007] quiet\r\n");
+  log_.SetNoDebugOutput(false);
+  EXPECT_EQ(log_.Mask(), kInitialLogMask);
+}
+
+TEST_F(LogTest, LongTextIsCutBothInFileAndDebugOutput) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  std::string big(20000, 'x');
+  EXPECT_EQ(log_.Write(kLogTrace, "%s", big.c_str()), static_cast<int>(kLogLineLimit));
+  EXPECT_EQ(debug_.at(0).size(), kLogLineLimit);
+  EXPECT_EQ(Written().size(), 15 + kLogLineLimit);
+}
+
+TEST_F(LogTest, WithoutFileLinesGoOnlyToDebugOutput) {
+  EXPECT_EQ(log_.Write(kLogTrace, "x\r\n"), 3);
+  EXPECT_EQ(debug_.size(), 1u);
+  EXPECT_EQ(log_.FilePath(), "");
+}
+
+TEST_F(LogTest, TooLongFolderFailsAndLeavesNoFile) {
+  std::string deep = folder_.Path() + std::string(216 - folder_.Path().size(), 'd') + "/";
+  ASSERT_GT(deep.size(), 215u);
+  EXPECT_FALSE(log_.Open("A123", deep));
+  EXPECT_EQ(log_.FilePath(), "");
+}
+
+TEST_F(LogTest, ConcurrentWritersInterleaveOnlyWholeLines) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  constexpr int kThreads = 4, kLines = 500;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([this, t] {
+      for (int i = 0; i < kLines; ++i) log_.Write(kLogTrace, "t%d line %04d %s\r\n", t, i, "payload");
+    });
+  }
+  for (auto& w : writers) w.join();
+  std::istringstream lines(Written());
+  std::vector<int> next(kThreads, 0);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    int t, i;
+    ASSERT_EQ(std::sscanf(line.c_str(), "[ 9:05:03.007] t%d line %d payload\r", &t, &i), 2) << line;
+    EXPECT_EQ(i, next[t]++) << "thread " << t << " out of order";
+    ++count;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+}  // namespace
+}  // namespace q6
