@@ -21,25 +21,6 @@ Q6_API q6_result add_acc_ca(const char*, const char*, const char*, const char*, 
 Q6_API q6_result verify_ca_pass(const char*, const char*) { return NotLoggedIn(); }
 
 Q6_API q6_result get_response(void) { return NotLoggedIn(); }
-Q6_API void* get_response_evt(void) { return nullptr; }
-Q6_API q6_result get_response_evtname(void) { return NotLoggedIn(); }
-Q6_API q6_result get_response_log(void) { return NotLoggedIn(); }
-Q6_API q6_result timer_response_log(void) { return NotLoggedIn(); }
-Q6_API int check_response_buffer(void) { return 0; }
-Q6_API int fifo_response(char*) { return 0; }
-Q6_API int parse_response(const char*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                          q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                          q6_result*, q6_result*, q6_result*) {
-  return 0;
-}
-Q6_API int parse_reply(const char*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                       q6_result*, q6_result*, q6_result*, q6_result*, q6_result*, q6_result*,
-                       q6_result*, q6_result*, q6_result*) {
-  return 0;
-}
-
 Q6_API q6_result stock_order(const char*, const char*, const char*, const char*, const char*,
                              const char*, const char*, const char*) {
   return NotLoggedIn();

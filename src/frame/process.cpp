@@ -24,7 +24,8 @@ bool SigningLibraryPresent(const std::string& folder) {
 Process::Process()
     : clock(platform::SystemClock()),
       log(clock),
-      startup(session, log, clock, StartupSteps{SigningLibraryPresent, nullptr}) {}
+      startup(session, log, clock, StartupSteps{SigningLibraryPresent, nullptr}),
+      responses([this] { return reports::ReportEventName(module_handle); }) {}
 
 Process& TheProcess() {
   static Process* process = new Process();  // never destroyed, see the header

@@ -7,6 +7,7 @@
 #include "frame/session_state.h"
 #include "frame/startup.h"
 #include "log/log.h"
+#include "reports/response_store.h"
 
 namespace q6 {
 
@@ -18,6 +19,7 @@ struct Process {
   SessionState session;
   OperationLog log;
   Startup startup;
+  reports::ResponseStore responses;  // its event is named after module_handle
 };
 
 Process& TheProcess();

@@ -35,7 +35,7 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
   q6_result* o = nullptr;
   std::string not_logged_in = q6::text::kNotLoggedIn;
   for (q6_result r : {exam1st(n, n, n, n), add_acc_ca(n, n, n, n, n), verify_ca_pass(n, n),
-                      get_response(), get_response_log(), timer_response_log(),
+                      get_response(),
                       stock_order(n, n, n, n, n, n, n, n), stock_order2(n, n, n, n, n, n, n, n, n),
                       stock_change(n, n, n, n, n, n, n, n, n, n, n),
                       stock_cancel(n, n, n, n, n, n, n, n), future_order(n, n, n, n, n, n, n, n, n),
@@ -52,6 +52,8 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
   }
   EXPECT_EQ(do_register(1), -1);
   EXPECT_EQ(log_out(), 0);
+  EXPECT_EQ(Take(get_response_log()), q6::text::kNoReports);
+  EXPECT_EQ(Take(timer_response_log()), q6::text::kNoReports);
   EXPECT_EQ(check_response_buffer(), 0);
   EXPECT_EQ(fifo_response(nullptr), 0);
   EXPECT_EQ(parse_response(n, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o,
