@@ -45,6 +45,11 @@ void ShutdownAndClose(SocketHandle s);
 // kInvalidSocket.
 void ShutdownSocket(SocketHandle s);
 
+// Closes without shutting down first (after ShutdownSocket, so that the
+// handle cannot be reused while another thread may still use it). Safe on
+// kInvalidSocket.
+void CloseSocket(SocketHandle s);
+
 // For test servers on loopback: listens on 127.0.0.1:port (0: any free
 // port) and reports the port bound. kInvalidSocket on failure.
 SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port);

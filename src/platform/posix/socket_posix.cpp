@@ -127,6 +127,10 @@ void ShutdownSocket(SocketHandle s) {
   ::shutdown(static_cast<int>(s), SHUT_RDWR);
 }
 
+void CloseSocket(SocketHandle s) {
+  if (s != kInvalidSocket) ::close(static_cast<int>(s));
+}
+
 SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return kInvalidSocket;

@@ -1,0 +1,133 @@
+#include "net/socket_io.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "q6/texts.h"
+
+namespace q6::net {
+namespace {
+
+char Printable(uint8_t b) { return b < 0x20 || b >= 0x80 ? ' ' : static_cast<char>(b); }
+
+void Dump(OperationLog& log, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) log.Write(kLogRaw, "%s\r\n", line.c_str());
+}
+
+}  // namespace
+
+const char* SocketReport::Caller() const {
+  const char* name = caller_name.load();
+  return name != nullptr ? name : "(null)";
+}
+
+void SocketReport::Fail(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  socket_error.Set(text);
+}
+
+std::vector<std::string> SendDumpLines(const uint8_t* data, int n, int hidden_from) {
+  std::vector<std::string> lines;
+  char cell[16];
+  for (int at = 0; at < n; at += 16) {
+    std::snprintf(cell, sizeof cell, "%04x:", at);
+    std::string hex = cell, chars;
+    for (int i = at; i < at + 16; ++i) {
+      if (i >= n) {
+        hex += "   ";
+        continue;
+      }
+      const bool hidden = hidden_from >= 0 && i >= hidden_from;
+      const uint8_t b = hidden ? '*' : data[i];
+      std::snprintf(cell, sizeof cell, " %02X", b);
+      hex += cell;
+      chars += Printable(b);
+    }
+    lines.push_back(hex + "    " + chars);
+  }
+  return lines;
+}
+
+std::vector<std::string> RecvDumpLines(const uint8_t* data, int n) {
+  std::vector<std::string> lines;
+  char cell[16];
+  for (int at = 0; at < n; at += 16) {
+    std::snprintf(cell, sizeof cell, "%04x:", at);
+    std::string line = cell;
+    for (int i = at; i < at + 16 && i < n; ++i) {
+      std::snprintf(cell, sizeof cell, " %02X(%c)", data[i], Printable(data[i]));
+      line += cell;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int SocketWaitReadable(SocketReport& report, platform::SocketHandle s, int64_t timeout_ms) {
+  const int ready = platform::WaitReadable(s, timeout_ms);
+  if (ready < 0) {
+    report.Fail(text::kNetSocketError, platform::LastSocketError(), report.Caller());
+    return -1;
+  }
+  if (ready == 0) {
+    report.Fail(text::kNetServerTimeout, report.Caller());
+    return 0;
+  }
+  const int count = platform::BytesReadable(s);
+  if (count < 0) {
+    report.Fail(text::kNetIoctlFailed, platform::LastSocketError(), report.Caller());
+    return -1;
+  }
+  if (count == 0) {  // readable with nothing to read: the peer closed
+    report.Fail(text::kNetConnectionLost, __LINE__, report.Caller());
+    return -1;
+  }
+  return count;
+}
+
+int SocketRecvExact(SocketReport& report, platform::SocketHandle s, uint8_t* buffer, int n) {
+  if (n < 1) return 0;
+  int have = 0;
+  while (have < n) {
+    const int got = platform::RecvSome(s, buffer + have, n - have);
+    if (got > 0) {
+      have += got;
+      continue;
+    }
+    if (got == 0) {
+      report.Fail(text::kNetClosedMidFrame, __LINE__, report.Caller());
+      return -1;
+    }
+    const int error = platform::LastSocketError();
+    if (platform::IsWouldBlock(error)) continue;
+    report.Fail(text::kNetSocketError, error, report.Caller());
+    return -1;
+  }
+  if (report.log.Enabled(kLogRaw)) Dump(report.log, RecvDumpLines(buffer, n));
+  return n;
+}
+
+int SocketSendAll(SocketReport& report, platform::SocketHandle s, const uint8_t* data, int n,
+                  int hidden_from) {
+  if (n < 1) return 0;
+  if (report.log.Enabled(kLogRaw)) Dump(report.log, SendDumpLines(data, n, hidden_from));
+  int sent = 0;
+  while (sent < n) {
+    const int put = platform::SendSome(s, data + sent, n - sent);
+    if (put >= 0) {
+      sent += put;
+      continue;
+    }
+    const int error = platform::LastSocketError();
+    if (platform::IsWouldBlock(error)) continue;
+    report.Fail(text::kNetSocketError, error, report.Caller());
+    return -1;
+  }
+  return n;
+}
+
+}  // namespace q6::net

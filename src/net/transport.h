@@ -1,0 +1,150 @@
+// The transport to the order server: the connection (direct or through an
+// HTTP proxy), sending request frames, matching replies to requests, and
+// the receive thread that reads every frame once the session runs.
+//
+// A caller sends with SendText (or SendFrame for a frame it filled itself)
+// and gets a handle; WaitReply(handle) returns the reply text once the
+// receive thread has stored it in the handle's slot, or the time-out text
+// after 30 s on the injected clock. Replies that carry binary data leave
+// their body in the same slot for TakeRawReply(handle).
+//
+// Threading: every public member may be called from any thread. The
+// sequence counter is atomic; the reply slots, the last-reply text and
+// g_sSocketError are guarded; one frame is sent at a time per connection.
+// The receive thread is the only reader of the connection while it runs; it
+// ends when the connection closes, and Stop / the destructor join it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/session_state.h"
+#include "log/log.h"
+#include "net/connection.h"
+#include "net/reply_slots.h"
+#include "net/request_handles.h"
+#include "net/socket_io.h"
+#include "platform/clock.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+
+namespace q6::net {
+
+// What the session and report parts provide. Each may be left empty.
+struct TransportHooks {
+  // AddResponse: one pushed report record (codes 88..98) or a converted
+  // order acknowledgement. Called on the receive thread.
+  std::function<void(const std::string& record)> add_response;
+  // The 223-character report record for an acknowledgement text of 149,
+  // 184 or 189 bytes (used while EchoMode is 0). Called on the receive
+  // thread.
+  std::function<std::string(const std::string& acknowledgement)> convert_ack;
+  // Reconnect: called by SendText when Initialized is set and Connected is
+  // clear; 0 on success.
+  std::function<int()> reconnect;
+};
+
+// Waits and limits; tests shorten the real-time ones.
+struct TransportTimings {
+  int64_t wait_step_ms = 2000;      // one wait step of WaitReply (real time)
+  uint64_t reply_limit_ms = 30000;  // a reply later than this is a time-out (injected clock)
+  int64_t proxy_quiet_ms = 1000;    // a proxy answer ends after this much silence
+};
+
+class Transport {
+ public:
+  Transport(SessionState& session, OperationLog& log, platform::Clock& clock);
+  ~Transport();  // stops and joins the receive thread, closes the connection
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  // Set before the receive thread starts.
+  void SetHooks(TransportHooks hooks);
+  TransportTimings& Timings() { return timings_; }
+
+  // init_socket: opens the connection; 0 on success, -1 with g_sSocketError
+  // set. Does not set Connected (its callers do).
+  int Connect();
+  // Disconnect: clears Connected and shuts the connection; a reader blocked
+  // on it returns. Safe when nothing is open.
+  void Disconnect();
+  bool IsOpen() const;
+
+  // next_request_handle: a fresh handle; empties its reply slot.
+  uint32_t NextRequestHandle();
+  // handle_to_seq: 1..400, or 0 for a handle not made with today's
+  // multiplier.
+  int HandleToSeq(uint32_t handle) const;
+  // The client address kept from the first standard fill (0 if none yet),
+  // for explicit fills; log_out forgets it.
+  uint32_t ClientAddress() const { return client_address_.load(); }
+  void ForgetClientAddress();
+
+  // send_to_server_sock1: sends the text as a request body; the handle, or
+  // 0 when the reconnection or the send failed (g_sSocketError tells why).
+  uint32_t SendText(std::string_view text, uint32_t tr_code);
+  // send_to_registration_tr: a TR 50002 frame; 0 when sent, -1 otherwise.
+  int SendRegistration(const uint8_t* body, size_t length);
+  // socket_send_all for a whole frame that the caller filled explicitly.
+  int SendFrame(const uint8_t* frame, size_t length);
+
+  // GetSock1Out: the reply for the handle, or the time-out text.
+  std::string WaitReply(uint32_t handle);
+  // The body of a kept-raw reply to this handle; the caller owns it.
+  std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t handle);
+  // g_sLastReply: the last text handed to waiting callers.
+  std::string LastReply() const { return last_reply_.Get(); }
+
+  // get_from_server_sock1: reads one frame (timeout_ms -1: no limit) and
+  // returns its reply text, or g_sSocketError on failure. For the start-up
+  // handshake, before the receive thread runs.
+  std::string ReadReply(int64_t timeout_ms);
+  // read_frame_direct: one whole frame into *frame, header fields in network
+  // order, nothing decoded. 0 on success, -1 with g_sSocketError set.
+  int ReadFrameDirect(std::vector<uint8_t>* frame);
+
+  // RecvFromServerSock1. Start does nothing while a receive thread runs.
+  void StartReceiveThread();
+  void StopReceiveThread();
+
+ private:
+  std::shared_ptr<Connection> Current() const;
+  void Install(platform::SocketHandle s);
+  // Drops `which` (shutting it); clears Connected only when it is current.
+  void Drop(const std::shared_ptr<Connection>& which);
+  int ConnectDirect();
+  int ConnectThroughProxy();
+  int SendOn(Connection* connection, const uint8_t* frame, size_t length);
+  uint32_t FillClientAddress(Connection* connection);
+  std::string ReadReplyOn(const std::shared_ptr<Connection>& connection, int64_t timeout_ms);
+  void ReceiveLoop(std::shared_ptr<Connection> connection);
+  void Dispatch(const std::string& text);
+
+  SessionState& session_;
+  OperationLog& log_;
+  platform::Clock& clock_;
+  SocketReport report_;
+  TransportHooks hooks_;
+  TransportTimings timings_;
+
+  RequestSequence sequence_;
+  ReplySlots slots_;
+  GuardedText last_reply_;  // g_sLastReply
+  std::atomic<uint32_t> client_address_{0};
+  std::atomic<bool> client_address_known_{false};
+
+  mutable platform::Mutex connection_mutex_;  // guards connection_
+  std::shared_ptr<Connection> connection_;    // g_sock1; null while closed
+
+  platform::Mutex thread_mutex_;  // guards receiver_ (start, stop, join)
+  platform::Thread receiver_;
+  std::atomic<bool> receiving_{false};
+};
+
+}  // namespace q6::net

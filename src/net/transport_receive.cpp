@@ -1,0 +1,151 @@
+// Reading reply frames, and the receive thread that dispatches them.
+#include "net/reply_decoder.h"
+#include "net/tr_codes.h"
+#include "net/transport.h"
+#include "platform/debug_output.h"
+#include "q6/texts.h"
+
+namespace q6::net {
+namespace {
+
+constexpr size_t kAckLengths[] = {149, 184, 189};
+
+bool IsAckLength(size_t n) {
+  for (size_t k : kAckLengths) {
+    if (n == k) return true;
+  }
+  return false;
+}
+
+bool IsPushedReport(int code) { return code >= 88 && code <= 98; }
+bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
+
+}  // namespace
+
+std::string Transport::ReadReply(int64_t timeout_ms) { return ReadReplyOn(Current(), timeout_ms); }
+
+std::string Transport::ReadReplyOn(const std::shared_ptr<Connection>& connection,
+                                   int64_t timeout_ms) {
+  log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
+             report_.Caller());
+  const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
+  if (SocketWaitReadable(report_, s, timeout_ms) <= 0) return session_.socket_error.Get();
+
+  FrameReader reader;
+  uint8_t length_bytes[4];
+  if (SocketRecvExact(report_, s, length_bytes, 4) < 0) return session_.socket_error.Get();
+  reader.Feed(length_bytes, 4);
+  if (reader.Failed()) {
+    // The stream is out of step or hostile: nothing after this can be read.
+    report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
+    log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
+    if (connection) Drop(connection);
+    return session_.socket_error.Get();
+  }
+  std::vector<uint8_t> rest(reader.Wanted());
+  const int got = SocketRecvExact(report_, s, rest.data(), static_cast<int>(rest.size()));
+  if (got < 0) {
+    log_.Write(kLogError, "q6(%d): socket_recv(%d) failed with %d\r\n", __LINE__, got,
+               platform::LastSocketError());
+    return session_.socket_error.Get();
+  }
+  reader.Feed(rest.data(), rest.size());
+  Frame frame = reader.Take();
+
+  const int seq = HandleToSeq(frame.header.handle);
+  log_.Write(kLogTrace | kLogRaw, "q6(%d): nHandle(%08X) SEQ %d\r\n", __LINE__,
+             frame.header.handle, seq);
+  DecodedReply reply = DecodeReply(frame.header, frame.body.data(), frame.body.size(),
+                                   session_.error_texts,
+                                   [](const char* line) { platform::DebugOutput(line); });
+  if (reply.raw_body) {
+    log_.Write(kLogTrace, "q6(%d): alloc new 0x%08x tr=%d\r\n", __LINE__,
+               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply.raw_body->data())),
+               static_cast<int>(frame.header.tr_code));
+  }
+  log_.Write(kLogTrace, "q6(%d): RQ: SEQ %d/ %d\r\n", __LINE__, seq, kSequenceCount);
+  if (seq >= 1 && seq <= kSequenceCount) {
+    const std::string stored = reply.text.empty() ? std::string(text::kNetEmptyReply) : reply.text;
+    log_.Write(kLogTrace, "q6(%d): RecvQueue[%d]=%.200s\r\n", __LINE__, seq, stored.c_str());
+    slots_.Fill(seq, stored, std::move(reply.raw_body));
+  }
+  if (frame.header.tr_code == kTrKeepAlive || reply.text.empty()) return text::kNetKeepAliveReply;
+  const int code = ReplyCode(reply.text);
+  if (IsAcknowledgement(code) || IsPushedReport(code)) {
+    log_.Write(kLogRaw, "q6(%d): sock1ret %.200s\r\n", __LINE__, reply.text.c_str());
+  }
+  return reply.text;
+}
+
+int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
+  std::shared_ptr<Connection> connection = Current();
+  const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
+  frame->assign(kHeaderSize, 0);
+  if (SocketRecvExact(report_, s, frame->data(), static_cast<int>(kHeaderSize)) < 0) return -1;
+  const uint32_t length = GetBigEndian32(frame->data());
+  if (length > kMaxReplyBody) {
+    report_.Fail(text::kNetReplyTooLong, length, kMaxReplyBody, report_.Caller());
+    if (connection) Drop(connection);
+    return -1;
+  }
+  frame->resize(kHeaderSize + length);
+  if (SocketRecvExact(report_, s, frame->data() + kHeaderSize, static_cast<int>(length)) < 0) {
+    return -1;
+  }
+  return 0;
+}
+
+void Transport::StartReceiveThread() {
+  platform::MutexLock lock(thread_mutex_);
+  if (receiving_.load()) return;
+  receiver_.Join();  // the previous thread has left its loop; let it finish
+  std::shared_ptr<Connection> connection = Current();
+  if (!connection) return;
+  receiving_ = true;
+  receiver_ = platform::Thread([this, connection] { ReceiveLoop(connection); });
+}
+
+void Transport::StopReceiveThread() {
+  Disconnect();
+  platform::MutexLock lock(thread_mutex_);
+  receiver_.Join();
+}
+
+void Transport::ReceiveLoop(std::shared_ptr<Connection> connection) {
+  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, "RecvFromServerSock1");
+  // Reads only the connection it was started for: after a reconnection a
+  // new thread serves the new one.
+  while (session_.flags.Test(kConnected) && !connection->IsShut()) {
+    const std::string text = ReadReplyOn(connection, -1);
+    if (!session_.socket_error.Empty()) {
+      log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
+                 session_.socket_error.Get().c_str());
+      Drop(connection);
+      break;
+    }
+    Dispatch(text);
+  }
+  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, "RecvFromServerSock1");
+  receiving_ = false;
+}
+
+void Transport::Dispatch(const std::string& text) {
+  if (text.empty()) return;
+  const int code = ReplyCode(text);
+  if (IsPushedReport(code)) {
+    if (hooks_.add_response) hooks_.add_response(text);
+    return;
+  }
+  if (code == 71 || code == 72) return;
+  if (session_.echo_mode.load() == 0 && IsAcknowledgement(code)) {
+    if (IsAckLength(text.size()) && hooks_.convert_ack && hooks_.add_response) {
+      hooks_.add_response(hooks_.convert_ack(text));
+    }
+    return;
+  }
+  // Answers to requests are already in their slots; this is what a waiter
+  // sees after a step with no reply of its own.
+  last_reply_.Set(text);
+}
+
+}  // namespace q6::net

@@ -1,0 +1,114 @@
+// Sending requests and waiting for their replies.
+#include <cstring>
+
+#include "net/frame_header.h"
+#include "net/tr_codes.h"
+#include "net/transport.h"
+#include "q6/texts.h"
+
+namespace q6::net {
+namespace {
+
+// The login body holds the password: byte dumps show it as '*'.
+int HiddenFrom(const uint8_t* frame, size_t length) {
+  if (length >= kHeaderSize && GetBigEndian32(frame + kOffsetTrCode) == kTrLogin) {
+    return static_cast<int>(kHeaderSize);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int Transport::SendOn(Connection* connection, const uint8_t* frame, size_t length) {
+  const platform::SocketHandle s =
+      connection != nullptr ? connection->Socket() : platform::kInvalidSocket;
+  if (connection == nullptr) {
+    return SocketSendAll(report_, s, frame, static_cast<int>(length), HiddenFrom(frame, length));
+  }
+  platform::MutexLock lock(connection->send_mutex);
+  return SocketSendAll(report_, s, frame, static_cast<int>(length), HiddenFrom(frame, length));
+}
+
+uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_server_sock1");
+  if (session_.flags.Test(kInitialized) && !session_.flags.Test(kConnected)) {
+    log_.Write(kLogConnection, text::kNetLogReconnecting, __LINE__);
+    if (!hooks_.reconnect || hooks_.reconnect() != 0) {
+      log_.Write(kLogConnection, text::kNetLogReconnectFailed, __LINE__,
+                 session_.socket_error.Get().c_str());
+      return 0;
+    }
+  }
+  if (text.size() > kMaxRequestBody) {
+    // No caller sends this much; cutting an order would change it.
+    log_.Write(kLogError, "q6(%d): request body of %zu bytes refused (at most %zu)\r\n", __LINE__,
+               text.size(), kMaxRequestBody);
+    return 0;
+  }
+  std::shared_ptr<Connection> connection = Current();
+  std::vector<uint8_t> frame(kHeaderSize + text.size(), 0);
+  const uint32_t handle = NextRequestHandle();
+  FillRequestHeader(frame.data(), tr_code, handle, FillClientAddress(connection.get()),
+                    session_.user_id);
+  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(text.size()));
+  if (!text.empty()) std::memcpy(frame.data() + kHeaderSize, text.data(), text.size());
+  if (tr_code != kTrLogin) {
+    const std::string body(text);
+    log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%s]\r\n", __LINE__, report_.Caller(), body.c_str());
+  }
+  if (SendOn(connection.get(), frame.data(), frame.size()) < 0) return 0;
+  session_.last_send_tick = clock_.TickCount();
+  return handle;
+}
+
+int Transport::SendRegistration(const uint8_t* body, size_t length) {
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
+  session_.caller_name = "send_to_registration_tr";
+  if (length > kMaxRequestBody) return -1;
+  std::shared_ptr<Connection> connection = Current();
+  std::vector<uint8_t> frame(kHeaderSize + length, 0);
+  FillRequestHeader(frame.data(), kTrRegistration, NextRequestHandle(),
+                    FillClientAddress(connection.get()), session_.user_id);
+  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(length));
+  if (length > 0) std::memcpy(frame.data() + kHeaderSize, body, length);
+  return SendOn(connection.get(), frame.data(), frame.size()) == static_cast<int>(frame.size()) ? 0
+                                                                                               : -1;
+}
+
+int Transport::SendFrame(const uint8_t* frame, size_t length) {
+  std::shared_ptr<Connection> connection = Current();
+  return SendOn(connection.get(), frame, length);
+}
+
+std::string Transport::WaitReply(uint32_t handle) {
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "GetSock1Out");
+  const uint64_t t0 = clock_.TickCount64();
+  const int seq = HandleToSeq(handle);
+  const uint64_t generation = slots_.Read(seq).generation;
+  for (;;) {
+    const ReplySlots::Snapshot slot = slots_.WaitFilled(seq, generation, timings_.wait_step_ms);
+    const bool reused = slot.generation != generation;
+    if (!slot.filled && !reused) {
+      last_reply_.Set(text::kNetWaitStepTimeout);
+      log_.Write(kLogConnection, "q6(%d): %s\r\n", __LINE__, text::kNetWaitStepTimeout);
+    }
+    const uint64_t elapsed = clock_.TickCount64() - t0;
+    if (elapsed > timings_.reply_limit_ms) {
+      // Also when the reply came in the last step: the caller has given up.
+      log_.Write(kLogError, "q6(%d): SEQ %d Timeout\r\n", __LINE__, seq);
+      return text::kNetReplyTimeout;
+    }
+    if (reused) {
+      // The sequence number went to a newer request: this reply is lost.
+      log_.Write(kLogError, "q6(%d): ret_serial=%d Timeout\r\n", __LINE__, seq);
+      return text::kNetWaitStepTimeout;
+    }
+    if (slot.filled) return slot.text;
+  }
+}
+
+std::optional<std::vector<uint8_t>> Transport::TakeRawReply(uint32_t handle) {
+  return slots_.TakeRawBody(HandleToSeq(handle));
+}
+
+}  // namespace q6::net
