@@ -13,6 +13,7 @@ namespace q6::platform {
 using Mutex = std::mutex;
 using MutexLock = std::lock_guard<std::mutex>;
 using UniqueLock = std::unique_lock<std::mutex>;
+using RecursiveMutex = std::recursive_mutex;
 using CondVar = std::condition_variable;
 
 // An event in the Windows sense. An auto-reset event releases one waiter per

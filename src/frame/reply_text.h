@@ -1,0 +1,16 @@
+// Reading server reply texts.
+#pragma once
+
+#include <string_view>
+
+namespace q6 {
+
+// True when `word` occurs in the code-page-950 text as single-byte
+// characters: the search steps over double-byte characters, so trail bytes
+// that happen to spell the word are not taken for it.
+bool ContainsWord(std::string_view text, std::string_view word);
+
+// A server reply reports a failure when it contains "Error".
+inline bool IsErrorReply(std::string_view text) { return ContainsWord(text, "Error"); }
+
+}  // namespace q6

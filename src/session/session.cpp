@@ -1,0 +1,290 @@
+#include "session/session.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/reply_text.h"
+#include "q6/texts.h"
+#include "session/handshake_bodies.h"
+#include "session/keep_alive.h"
+
+namespace q6::session {
+namespace {
+
+constexpr int64_t kHandshakeTimeoutMs = 30000;
+constexpr uint32_t kTimerPeriodMs = 1000;
+constexpr size_t kRecoveryBuffer = 32;
+
+}  // namespace
+
+void WipePassword(char* password) {
+  if (password == nullptr) return;
+  for (int i = 0; i < 8 && password[i] != '\0'; ++i) password[i] = static_cast<char>(0xFF);
+}
+
+Session::Session(SessionState& state, Connection& connection, platform::Clock& clock,
+                 CertificateHooks certificates)
+    : state_(state), connection_(connection), clock_(clock), certificates_(std::move(certificates)) {}
+
+Session::~Session() { StopTimer(); }
+
+std::string Session::ConnectAndLogIn(char* password) {
+  if (connection_.Open() != 0) return state_.socket_error.Get();
+
+  if (!CheckVersion()) {
+    connection_.Close();
+    return text::kVersionRefused;
+  }
+  int login = Login(password ? password : "");
+  WipePassword(password);
+  if (login != 0) {
+    connection_.Close();
+    return state_.login_error.Get();
+  }
+  state_.flags.Set(kLoggedIn);
+
+  int accounts = QuerySignedAccounts();
+  if (accounts != 0) {
+    std::string failure;
+    if (accounts == -1) {
+      failure = state_.socket_error.Get() + text::kAccountsFailedSuffix;
+    } else {
+      char text[128];
+      std::snprintf(text, sizeof text, text::kAccountsFailedCode, accounts);
+      failure = text;
+    }
+    connection_.Close();
+    return failure;
+  }
+  state_.flags.Set(kConnected | kInitialized);
+
+  // Report delivery can only be registered once a certificate has been
+  // registered; asking now would send nothing and wait for nothing.
+  if (state_.no_unsolicited == 0) registration_pending_ = true;
+
+  connection_.StartReceiver();
+  StartTimer();
+
+  if (state_.no_msgbox != 0) return text::kInitSucceeded;
+  return std::string(text::kInitSucceededWithNotice) + state_.expiry_notice.Get();
+}
+
+int Session::CheckVersion() {
+  LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.c_str());
+  state_.caller_name = "check_version";
+  std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id);
+  if (connection_.SendText(body, kTrVersionCheck) == 0) {
+    LogWrite(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
+    return 0;
+  }
+  Connection::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
+  if (IsErrorReply(reply.text)) {
+    state_.version_error.Set(reply.text);
+    return 0;
+  }
+  // A reply without a readable date carries no expiry.
+  std::optional<ExpiryDate> date = ReadExpiryDate(reply.raw);
+  if (date && date->year > 0) {
+    char notice[512];
+    std::snprintf(notice, sizeof notice, text::kExpiryNotice, date->year, date->month, date->day);
+    state_.expiry_notice.Set(notice);
+    // The notice reaches the user through the success text and the log;
+    // no shell command is run for it.
+    LogWrite(kLogSettings, "q6(%d): %s\r\n", __LINE__, notice);
+  }
+  return 1;
+}
+
+int Session::Login(const char* password) {
+  LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.c_str());
+  state_.caller_name = "login";
+  std::string body = LoginBody(state_.user_id, password ? password : "");
+  if (connection_.SendText(body, kTrLogin) == 0) {
+    LogWrite(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
+  }
+  std::fill(body.begin(), body.end(), '\0');
+  std::string reply = connection_.ReadReply(kHandshakeTimeoutMs).text;
+  if (IsErrorReply(reply) || ContainsWord(reply, "ERROR")) {
+    state_.login_error.Set(reply);
+    return -1;
+  }
+  if (std::optional<char> flag = ReadLoginFlag(reply)) state_.login_flag.Set(std::string(1, *flag));
+  return 0;
+}
+
+int Session::QuerySignedAccounts() {
+  LogWrite(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
+  state_.caller_name = "TR100135_QuerySignedAccounts";
+  connection_.SendText(SignedAccountsBody(state_.user_id, connection_.LocalAddress()), kTrSignedAccounts);
+  std::string body;
+  int read = connection_.ReadFrameDirect(&body);
+  if (read < 0) return read;
+  AccountsReply reply = ParseAccountsReply(body);
+  if (reply.count < 1 || reply.accounts.empty()) return -1;
+  if (static_cast<size_t>(reply.count) > reply.accounts.size()) {
+    LogWrite(kLogError, "q6(%d): accounts reply holds %zu of %d accounts\r\n", __LINE__,
+             reply.accounts.size(), reply.count);
+  }
+  for (AccountRecord& account : reply.accounts) {
+    LogWrite(kLogSettings, "q6(%d): %.*s %s-%s\r\n", __LINE__, 10, account.holder_id.c_str(),
+             account.branch.c_str(), account.account.c_str());
+    state_.accounts.Append(std::move(account));
+  }
+  return 0;
+}
+
+int Session::RegisterAccounts(std::string_view kind, char flag) {
+  LogWrite(kLogTrace, "%s(%d): %s (%sregister)\r\n", "q6", __LINE__, "register_accounts",
+           flag == 'Y' ? "" : "un");
+  state_.caller_name = "register_accounts";
+  if (!state_.flags.Test(kCertVerified)) return 0;
+  std::string body;
+  if (kind == "id") {
+    body = IdRegistrationBody(flag, state_.user_id);
+  } else if (kind == "accounts") {
+    std::vector<AccountRecord> accounts = state_.accounts.Snapshot();
+    body = AccountsRegistrationBody(flag, accounts);
+    for (size_t i = 0; i < accounts.size(); ++i) {
+      LogWrite(kLogTrace, "register_account(%.15s)\r\n", body.c_str() + 4 + 32 * i);
+    }
+  } else {
+    return 0;
+  }
+  LogWrite(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
+  return connection_.SendRegistration(body) >= 0 ? 1 : 0;
+}
+
+void Session::RegisterReports(char flag) {
+  RegisterAccounts("id", flag);
+  RegisterAccounts("accounts", flag);
+  state_.reports_registered = flag == 'Y' ? 1 : 0;
+}
+
+int Session::DoRegister(int mode) {
+  LogWrite(kLogTrace, "q6(%d): do_register\r\n", __LINE__);
+  if (!state_.flags.Test(kInitialized)) {
+    LogWrite(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotLoggedIn);
+    return -1;
+  }
+  if (!state_.flags.Test(kCertVerified)) {
+    LogWrite(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotCertified);
+    return -1;
+  }
+  if (mode == 1 || mode == 0) {
+    registration_pending_ = false;
+    RegisterReports(mode == 1 ? 'Y' : 'N');
+  }
+  return 0;
+}
+
+void Session::OnCertificateVerified() {
+  // Pending start-up registration, or a registration to restore after a
+  // reconnection: either way delivery must not silently stop.
+  if (registration_pending_.exchange(false) || state_.reports_registered != 0) RegisterReports('Y');
+}
+
+int Session::LogOut() {
+  LogWrite(kLogTrace, "q6(%d): %s\r\n", __LINE__, "log_out");
+  connection_.ForgetLocalAddress();
+  registration_pending_ = false;
+  // Unregister and say goodbye while the connection is still open.
+  if (state_.flags.Test(kInitialized) && state_.flags.Test(kConnected)) {
+    if (state_.reports_registered == 1) RegisterReports('N');
+    state_.caller_name = "log_out";
+    connection_.SendText("", kTrLogOut);
+  }
+  if (state_.flags.Test(kCertVerified) && certificates_.stop) certificates_.stop();
+  state_.flags.Clear(kSessionBits);
+  StopTimer();
+  connection_.Close();
+  state_.accounts.Clear();
+  state_.stored_password.Erase();
+  return 0;
+}
+
+int Session::Reconnect() {
+  LogWrite(kLogTrace, "%s(%d): %s\r\n", "q6", __LINE__, "Reconnect");
+  std::lock_guard<platform::RecursiveMutex> once(reconnect_mutex_);
+  state_.caller_name = "Reconnect";
+  const SessionFlags& f = state_.flags;
+  if (!(f.Test(kCertVerified) && f.Test(kInitialized) && !f.Test(kConnected))) return 0;
+  state_.flags.Clear(kSessionBits);
+
+  if (connection_.Open() != 0) {
+    LogWrite(kLogConnection, text::kLogReconnectFailed, __LINE__, state_.socket_error.Get().c_str());
+    return -1;
+  }
+  LogWrite(kLogConnection, text::kLogReconnected, __LINE__);
+
+  char password[kRecoveryBuffer];
+  state_.stored_password.Recover(password, sizeof password);
+  int login = Login(password);
+  std::memset(password, 0xFE, sizeof password);
+  if (login != 0) {
+    state_.socket_error.Set(state_.login_error.Get());
+    LogWrite(kLogConnection, text::kLogReconnectLoginFailed, "q6", __LINE__);
+    return -1;
+  }
+
+  state_.socket_error.Set("");
+  state_.flags.Set(kInitialized);
+  state_.flags.Set(kConnected);
+  connection_.StartReceiver();
+  // The replay sets CertVerified again when the login user's certificate is
+  // accepted, and OnCertificateVerified then registers report delivery
+  // again if it was registered before.
+  if (certificates_.replay) certificates_.replay();
+  return 0;
+}
+
+void Session::SendKeepAlive() {
+  state_.caller_name = nullptr;
+  connection_.SendText("", kTrKeepAlive);
+}
+
+void Session::TimerTick() {
+  if (!state_.flags.Test(kConnected)) {
+    LogWrite(kLogError, "q6(%d): calling Reconnect...\r\n", __LINE__);
+    Reconnect();
+    return;
+  }
+  if (!state_.flags.Test(kInitialized)) return;
+  const uint32_t now = clock_.TickCount();
+  const uint32_t last = state_.last_send_tick.load();
+  switch (KeepAliveDue(last, now)) {
+    case KeepAlive::kDue:
+      SendKeepAlive();
+      break;
+    case KeepAlive::kDueAfterWrap:
+      LogWrite(kLogTrace, "q6(%d): Last=%d, curr=%d\r\n", __LINE__, static_cast<int>(last), static_cast<int>(now));
+      SendKeepAlive();
+      break;
+    case KeepAlive::kNotYet:
+      break;
+  }
+}
+
+void Session::StartTimer() {
+  StopTimer();
+  timer_stop_.ResetEvent();
+  timer_ = platform::Thread([this] { TimerLoop(); });
+}
+
+void Session::StopTimer() {
+  timer_stop_.Set();
+  if (!platform::Thread::IsCurrent(timer_)) timer_.Join();
+}
+
+void Session::TimerLoop() {
+  LogWrite(kLogTrace, text::kLogTimerStart, "q6", __LINE__);
+  // The one-second sleep is a wait on the stop event, so that log_out ends
+  // the timer at once instead of within a second.
+  while (state_.flags.Test(kInitialized)) {
+    if (timer_stop_.Wait(kTimerPeriodMs)) break;
+    if (!state_.flags.Test(kInitialized)) break;
+    TimerTick();
+  }
+  LogWrite(kLogTimerEnd, text::kLogTimerEnd, "q6", __LINE__, state_.flags.Test(kConnected) ? 1 : 0);
+}
+
+}  // namespace q6::session
