@@ -11,10 +11,6 @@ q6_result NotLoggedIn() { return q6::MakeResult(q6::text::kNotLoggedIn); }
 
 extern "C" {
 
-Q6_API int log_out(void) { return 0; }
-Q6_API int do_register(int) { return -1; }
-
-Q6_API q6_result exam1st(const char*, const char*, const char*, const char*) { return NotLoggedIn(); }
 Q6_API q6_result add_acc_ca(const char*, const char*, const char*, const char*, const char*) {
   return NotLoggedIn();
 }

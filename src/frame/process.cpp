@@ -1,6 +1,7 @@
 #include "frame/process.h"
 
 #include "platform/module.h"
+#include "reports/echo_converters.h"
 
 namespace q6 {
 namespace {
@@ -24,8 +25,21 @@ bool SigningLibraryPresent(const std::string& folder) {
 Process::Process()
     : clock(platform::SystemClock()),
       log(clock),
-      startup(session, log, clock, StartupSteps{SigningLibraryPresent, nullptr}),
-      responses([this] { return reports::ReportEventName(module_handle); }) {}
+      responses([this] { return reports::ReportEventName(module_handle); }),
+      transport(session, log, clock),
+      connection(transport),
+      server_session(session, connection, clock),
+      certification_test(session, clock),
+      startup(session, log, clock,
+              StartupSteps{SigningLibraryPresent,
+                           [this](char* password) { return server_session.ConnectAndLogIn(password); }}) {
+  transport.SetHooks(net::TransportHooks{
+      [this](const std::string& record) { responses.AddResponse(record); },
+      [](const std::string& acknowledgement) {
+        return reports::ConvertAcknowledgement(acknowledgement).value_or(std::string());
+      },
+      [this] { return server_session.Reconnect(); }});
+}
 
 Process& TheProcess() {
   static Process* process = new Process();  // never destroyed, see the header

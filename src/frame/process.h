@@ -7,7 +7,11 @@
 #include "frame/session_state.h"
 #include "frame/startup.h"
 #include "log/log.h"
+#include "net/transport.h"
 #include "reports/response_store.h"
+#include "session/exam1st.h"
+#include "session/session.h"
+#include "session/transport_connection.h"
 
 namespace q6 {
 
@@ -18,8 +22,12 @@ struct Process {
   uintptr_t module_handle = 0;
   SessionState session;
   OperationLog log;
-  Startup startup;
   reports::ResponseStore responses;  // its event is named after module_handle
+  net::Transport transport;
+  session::TransportConnection connection;
+  session::Session server_session;
+  session::CertificationTest certification_test;
+  Startup startup;
 };
 
 Process& TheProcess();

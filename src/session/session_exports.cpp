@@ -1,0 +1,17 @@
+// The session exports: log-out, report registration, certification test.
+#include "frame/process.h"
+#include "frame/result.h"
+
+extern "C" {
+
+Q6_API int log_out(void) { return q6::TheProcess().server_session.LogOut(); }
+
+Q6_API int do_register(int mode) { return q6::TheProcess().server_session.DoRegister(mode); }
+
+Q6_API q6_result exam1st(const char* user_id, const char* branch, const char* account,
+                         const char* content) {
+  return q6::MakeResult(q6::TheProcess().certification_test.Submit(
+      q6::Arg(user_id), q6::Arg(branch), q6::Arg(account), q6::Arg(content)));
+}
+
+}  // extern "C"

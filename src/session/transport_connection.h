@@ -1,0 +1,33 @@
+// The session's connection over the transport.
+#pragma once
+
+#include <atomic>
+
+#include "net/transport.h"
+#include "session/connection.h"
+
+namespace q6::session {
+
+class TransportConnection final : public Connection {
+ public:
+  explicit TransportConnection(net::Transport& transport) : transport_(transport) {}
+
+  int Open() override;
+  void Close() override;
+  uint32_t SendText(std::string_view body, int32_t tr_code) override;
+  int SendRegistration(std::string_view body) override;
+  Reply ReadReply(int64_t timeout_ms) override;
+  int ReadFrameDirect(std::string* body) override;
+  uint32_t LocalAddress() override;
+  void ForgetLocalAddress() override;
+  void StartReceiver() override;
+  int LastError() override;
+
+ private:
+  net::Transport& transport_;
+  // The handle of the last text request: a directly read reply answers it,
+  // and its raw body is kept under it.
+  std::atomic<uint32_t> last_handle_{0};
+};
+
+}  // namespace q6::session
