@@ -1,0 +1,64 @@
+// What the sandbox serves: ports, users and their accounts, certificate
+// checks, the version rule, compression, refusals, canned replies and faults
+// to apply at start. Read from an ini-like UTF-8 text (see README.md); the
+// texts that go on the wire are converted to code page 950 here, once.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q6sim {
+
+struct Account {
+  char market = 'S';       // 'S' stock, 'F' futures/options
+  std::string branch;      // up to 7 characters
+  std::string number;      // up to 7 characters
+  std::string text;        // code page 950, up to 40 bytes
+};
+
+struct User {
+  std::string id;          // normalised (see NormalizeUserId)
+  std::string password;
+  char login_flag = '1';
+  std::vector<Account> accounts;
+  std::string certificate;  // PEM path, resolved; empty: none
+};
+
+struct Config {
+  uint16_t order_port = 7001;
+  uint16_t test_port = 7002;
+  uint16_t control_port = 7003;
+
+  std::vector<User> users;
+
+  // Version check: "*" accepts any version, an empty list refuses all.
+  bool accept_any_version = true;
+  std::vector<std::string> accepted_versions;
+  uint32_t version_numbers[2] = {1, 0};
+  std::string expiry;  // "YYYYMMDD"; empty: no expiry
+
+  bool verify_certificates = true;
+  std::string ca;  // PEM path, resolved
+
+  // Reply bodies longer than this are compressed; none: never.
+  std::optional<size_t> compress_above = 1024;
+
+  bool answer_registration = false;
+  std::string generic_reply = "OK";                // code page 950
+  std::map<uint32_t, std::string> replies;          // TR -> body, code page 950
+  std::map<uint32_t, uint32_t> refusals;            // TR -> header error code
+  std::vector<std::string> start_commands;          // control commands run at start
+
+  const User* FindUser(std::string_view id) const;
+};
+
+// base_dir: the folder that relative paths start from. On failure error
+// names the line and what is wrong.
+std::optional<Config> ParseConfig(std::string_view text, const std::string& base_dir, std::string* error);
+std::optional<Config> LoadConfig(const std::string& path, const std::string& base_dir, std::string* error);
+
+}  // namespace q6sim

@@ -1,0 +1,64 @@
+// The test port: certification-test frames (TR 100134, handle 48879, a
+// 116-byte scrambled record). Each is recorded with its check results and
+// traced; nothing is answered, as the client reads no reply.
+#include <cstdio>
+
+#include "sim/exam_record.h"
+#include "sim/server_core.h"
+#include "sim/trace_format.h"
+
+namespace q6sim {
+namespace {
+
+constexpr uint32_t kMaxBody = 1u << 16;
+
+std::string Stamp(const q6::platform::LocalTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+std::string Describe(const ExamRecord& r) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", r.hour, r.minute, r.second);
+  return "user [" + PrintableText(r.user) + "] branch [" + PrintableText(r.branch) + "] account [" +
+         PrintableText(r.account) + "] ip [" + PrintableText(r.ip) + "] content [" + PrintableText(r.content) +
+         "] time " + time + " random " + std::to_string(r.random) + " check1 " + (r.check1_ok ? "ok" : "WRONG") +
+         " check2 " + (r.check2_ok ? "ok" : "WRONG");
+}
+
+}  // namespace
+
+void ServeExamConnection(ServerCore& core, Connection& connection) {
+  const std::string id = "#" + std::to_string(connection.id());
+  std::string header_bytes(kHeaderSize, '\0');
+  while (connection.ReceiveExact(header_bytes.data(), kHeaderSize)) {
+    FrameHeader header = DecodeHeader(header_bytes);
+    if (header.body_length > kMaxBody) {
+      core.tracer().Line(id + " <- header claims " + std::to_string(header.body_length) + " body bytes; closing");
+      return;
+    }
+    std::string frame = header_bytes;
+    frame.resize(kHeaderSize + header.body_length);
+    if (!connection.ReceiveExact(frame.data() + kHeaderSize, header.body_length)) {
+      core.tracer().Line(id + " <- connection ended inside a frame");
+      return;
+    }
+    const std::string user = UserOfHeader(header);
+    core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, frame});
+    if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize) {
+      core.tracer().Line(id + " <- not a certification test: TR " + std::to_string(header.tr) + " handle " +
+                         std::to_string(header.handle) + " len " + std::to_string(header.body_length));
+      continue;
+    }
+    ExamSubmission exam;
+    exam.record = DecodeExamRecord(std::string_view(frame).substr(kHeaderSize));
+    exam.peer = connection.peer();
+    exam.time = Stamp(core.clock().Now());
+    core.tracer().Line(id + " <- certification test: " + Describe(exam.record));
+    core.recorder().AddExam(std::move(exam));
+  }
+}
+
+}  // namespace q6sim

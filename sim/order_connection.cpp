@@ -1,0 +1,63 @@
+// The order port: read a frame, record and trace it, apply drop and
+// silence, dispatch it to its handler and send the reply under the same TR
+// and handle.
+#include "sim/server_core.h"
+#include "sim/trace_format.h"
+
+namespace q6sim {
+namespace {
+
+// The client's request buffer holds 11,152 body bytes; anything far beyond
+// that is not a request of ours.
+constexpr uint32_t kMaxRequestBody = 1u << 20;
+
+}  // namespace
+
+void ServeOrderConnection(ServerCore& core, Connection& connection) {
+  const std::string id = "#" + std::to_string(connection.id());
+  Session session = connection.Snapshot();
+  std::string header_bytes(kHeaderSize, '\0');
+  while (connection.ReceiveExact(header_bytes.data(), kHeaderSize)) {
+    FrameHeader header = DecodeHeader(header_bytes);
+    if (header.body_length > kMaxRequestBody) {
+      core.tracer().Line(id + " <- header claims " + std::to_string(header.body_length) + " body bytes; closing");
+      break;
+    }
+    std::string frame = header_bytes;
+    frame.resize(kHeaderSize + header.body_length);
+    if (!connection.ReceiveExact(frame.data() + kHeaderSize, header.body_length)) {
+      core.tracer().Line(id + " <- connection ended inside a frame");
+      break;
+    }
+    const std::string user = UserOfHeader(header);
+    if (!user.empty()) session.user = user;
+    connection.Publish(session);
+    std::string_view body(frame.data() + kHeaderSize, header.body_length);
+    core.tracer().Line(id + " <- TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle) +
+                       " user " + user + " len " + std::to_string(body.size()) + ": " +
+                       DescribeRequestBody(header.tr, body));
+    core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, frame});
+    if (core.faults().CountFrame(user)) {
+      core.tracer().Line(id + " dropped after the counted frames [fault: drop]");
+      break;
+    }
+    if (core.faults().Silenced()) {
+      core.tracer().Line(id + " not answered [fault: silence]");
+      continue;
+    }
+    HandlerContext context{core.config(), session, ""};
+    std::optional<Reply> reply = core.Dispatch(context, Request{header, body});
+    connection.Publish(session);
+    core.SessionsChanged();
+    if (!context.note.empty()) core.tracer().Line(id + "    " + context.note);
+    if (!reply) continue;
+    FrameHeader out;
+    out.tr = header.tr;
+    out.user_field = header.user_field;
+    out.handle = header.handle;
+    out.error_code = reply->error_code;
+    core.SendFrame(connection, out, std::move(reply->body), reply->never_compress, true);
+  }
+}
+
+}  // namespace q6sim

@@ -1,0 +1,18 @@
+#include <map>
+
+#include "sim/tr_handlers.h"
+
+namespace q6sim {
+
+TrHandler FindHandler(uint32_t tr) {
+  static const std::map<uint32_t, TrHandler> kTable = {
+      {kTrKeepAlive, HandleKeepAlive},       {kTrLogin, HandleLogin},
+      {kTrLogout, HandleLogout},             {kTrRegistration, HandleRegistration},
+      {kTrCertificate, HandleCertificate},   {kTrAccounts, HandleAccounts},
+      {kTrVersion, HandleVersion},
+  };
+  auto it = kTable.find(tr);
+  return it == kTable.end() ? nullptr : it->second;
+}
+
+}  // namespace q6sim
