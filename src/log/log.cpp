@@ -176,6 +176,11 @@ void OperationLog::SetNoDebugOutput(bool on) {
   mask_ = on ? (mask_ | kLogNoDebugOutput) : (mask_ & ~kLogNoDebugOutput);
 }
 
+void OperationLog::SetLevelBits(uint32_t levels) {
+  platform::MutexLock lock(mutex_);
+  mask_ = (mask_ & kLogNoDebugOutput) | (levels & ~kLogNoDebugOutput);
+}
+
 bool OperationLog::Enabled(uint32_t level) const {
   platform::MutexLock lock(mutex_);
   return (level & mask_) != 0;

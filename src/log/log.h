@@ -57,6 +57,9 @@ class OperationLog {
 
   // Sets or clears mask bit 0x800 (no debugger output), under the log lock.
   void SetNoDebugOutput(bool on);
+  // Replaces the level bits (0x001..0x400) of the mask, under the log lock,
+  // keeping bit 0x800; tests turn the raw-data dumps (0x020) on with it.
+  void SetLevelBits(uint32_t levels);
   bool Enabled(uint32_t level) const;
   uint32_t Mask() const;
   std::string FilePath() const;
