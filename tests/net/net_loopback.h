@@ -129,6 +129,10 @@ class TransportFixture : public ::testing::Test {
     std::lock_guard<std::mutex> lock(lines_mutex);
     return lines;
   }
+  void ClearLines() {
+    std::lock_guard<std::mutex> lock(lines_mutex);
+    lines.clear();
+  }
   bool Logged(const std::string& part) {
     for (const std::string& line : Lines()) {
       if (line.find(part) != std::string::npos) return true;

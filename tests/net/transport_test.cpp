@@ -1,0 +1,219 @@
+// Sending, waiting and dispatching against a loopback server.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "net/tr_codes.h"
+#include "net_loopback.h"
+#include "q6/texts.h"
+
+namespace q6::testing {
+namespace {
+
+using net::Transport;
+
+class TransportTest : public TransportFixture {
+ protected:
+  // Sends a text request and returns its handle as the server saw it.
+  uint32_t SendAndReceive(const std::string& body, uint32_t tr = net::kTrFoOrderQuery) {
+    const uint32_t h = transport.SendText(body, tr);
+    EXPECT_NE(h, 0u) << session.socket_error.Get();
+    ServerFrame frame;
+    EXPECT_TRUE(server.ReadFrame(&frame));
+    EXPECT_EQ(frame.handle, h);
+    EXPECT_EQ(frame.body, body);
+    return h;
+  }
+};
+
+TEST_F(TransportTest, ReplyLaterThanThirtySecondsIsATimeout) {
+  struct Case {
+    uint64_t delay_ms;
+    std::string expected;
+  } cases[] = {{29'000, "reply"}, {31'000, text::kNetReplyTimeout}};
+  ConnectToServer();
+  transport.StartReceiveThread();
+  for (const Case& c : cases) {
+    const uint32_t h = SendAndReceive("ask");
+    ClearLines();
+    auto waiting = std::async(std::launch::async, [&] { return transport.WaitReply(h); });
+    // One empty wait step proves the waiter has taken its start time.
+    ASSERT_TRUE(Eventually([&] { return Logged(text::kNetWaitStepTimeout); }));
+    clock.Advance(c.delay_ms);
+    ASSERT_TRUE(server.Reply(16208, h, "reply"));
+    EXPECT_EQ(waiting.get(), c.expected) << c.delay_ms;
+  }
+}
+
+TEST_F(TransportTest, OutstandingRequestsEachGetTheirOwnRawBody) {
+  ConnectToServer();
+  transport.StartReceiveThread();
+  const uint32_t first = SendAndReceive("one", net::kTrReportRecall);
+  const uint32_t second = SendAndReceive("two", net::kTrReportRecall);
+  auto wait_first = std::async(std::launch::async, [&] { return transport.WaitReply(first); });
+  auto wait_second = std::async(std::launch::async, [&] { return transport.WaitReply(second); });
+  ASSERT_TRUE(server.Reply(net::kTrReportRecall, second, std::string("R2\0two", 6)));
+  ASSERT_TRUE(server.Reply(net::kTrReportRecall, first, std::string("R1\0one", 6)));
+  EXPECT_EQ(wait_first.get(), "R1");
+  EXPECT_EQ(wait_second.get(), "R2");
+  const std::string two("R2\0two", 6), one("R1\0one", 6);
+  EXPECT_EQ(transport.TakeRawReply(second), std::vector<uint8_t>(two.begin(), two.end()));
+  EXPECT_EQ(transport.TakeRawReply(first), std::vector<uint8_t>(one.begin(), one.end()));
+  EXPECT_FALSE(transport.TakeRawReply(first).has_value());  // taken once
+}
+
+TEST_F(TransportTest, FiftyConcurrentCallersEachGetTheirOwnReply) {
+  constexpr int kCallers = 50;
+  ConnectToServer();
+  transport.StartReceiveThread();
+  // The server collects every request (whole frames, or the test fails),
+  // then answers them in reverse order.
+  std::thread server_side([&] {
+    std::vector<ServerFrame> frames(kCallers);
+    for (ServerFrame& f : frames) ASSERT_TRUE(server.ReadFrame(&f));
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      ASSERT_TRUE(server.Reply(16208, it->handle, "re:" + it->body));
+    }
+  });
+  std::vector<std::future<std::string>> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.push_back(std::async(std::launch::async, [this, i] {
+      const std::string body = "caller-" + std::to_string(i) + std::string(200 + i, 'x');
+      const uint32_t h = transport.SendText(body, net::kTrFoOrderQuery);
+      return transport.WaitReply(h) == "re:" + body ? std::string("ok") : body;
+    }));
+  }
+  for (auto& caller : callers) EXPECT_EQ(caller.get(), "ok");
+  server_side.join();
+}
+
+TEST_F(TransportTest, DispatchesRepliesByTheirCode) {
+  const std::string ack149 = "01" + std::string(147, 'a');
+  const std::string ack150 = "01" + std::string(148, 'a');
+  struct Case {
+    const char* name;
+    int echo_mode;
+    uint32_t tr;
+    std::string body;
+    std::string slot;        // what a caller waiting on the handle gets
+    std::string last_reply;  // "" : unchanged
+    std::string stored;      // what reached the response store, "" : nothing
+  } cases[] = {
+      {"pushed report", 1, 16208, "95report", "95report", "", "95report"},
+      {"dropped code 71", 1, 16208, "71x", "71x", "", ""},
+      {"keep-alive answer", 1, net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply, ""},
+      {"empty reply", 1, 16208, "", "OK", text::kNetKeepAliveReply, ""},
+      {"ack while waiting for echoes", 1, 16208, ack149, ack149, ack149, ""},
+      {"ack stored without echo wait", 0, 16208, ack149, ack149, "", "record:" + ack149},
+      {"ack of unknown length dropped", 0, 16208, ack150, ack150, "", ""},
+      {"answer", 1, 16208, "answer", "answer", "answer", ""},
+  };
+  std::mutex stored_mutex;
+  std::vector<std::string> stored;
+  net::TransportHooks hooks;
+  hooks.add_response = [&](const std::string& r) {
+    std::lock_guard<std::mutex> lock(stored_mutex);
+    stored.push_back(r);
+  };
+  hooks.convert_ack = [](const std::string& ack) { return "record:" + ack; };
+  transport.SetHooks(hooks);
+  ConnectToServer();
+  transport.StartReceiveThread();
+  for (const Case& c : cases) {
+    session.echo_mode = c.echo_mode;
+    const std::string before = transport.LastReply();
+    const uint32_t h = SendAndReceive("ask");
+    ASSERT_TRUE(server.Reply(c.tr, h, c.body));
+    // Frames are handled in order: once the marker is in its slot, the case
+    // before it has been dispatched.
+    const uint32_t marker = SendAndReceive("marker");
+    ASSERT_TRUE(server.Reply(16208, marker, "71marker"));
+    EXPECT_EQ(transport.WaitReply(marker), "71marker");
+    EXPECT_EQ(transport.WaitReply(h), c.slot) << c.name;
+    EXPECT_EQ(transport.LastReply(), c.last_reply.empty() ? before : c.last_reply) << c.name;
+    std::lock_guard<std::mutex> lock(stored_mutex);
+    EXPECT_EQ(stored, c.stored.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{c.stored})
+        << c.name;
+    stored.clear();
+  }
+}
+
+TEST_F(TransportTest, LoginBodyNeverReachesTheLog) {
+  log.SetLevelBits(kInitialLogMask | kLogRaw);
+  ConnectToServer();
+  SendAndReceive("hunter2-secret", net::kTrLogin);
+  SendAndReceive("visible-query");
+  EXPECT_TRUE(Logged("visible-query"));  // other bodies are logged and dumped
+  EXPECT_TRUE(Logged(" 76 69 73 69"));
+  EXPECT_FALSE(Logged("hunter2"));
+  EXPECT_FALSE(Logged(" 68 75 6E 74"));  // "hunt" in the hex dump
+  EXPECT_TRUE(Logged(" 2A 2A 2A 2A"));
+}
+
+TEST_F(TransportTest, KeepAliveIsABareHeader) {
+  ConnectToServer();
+  session.caller_name = nullptr;
+  ASSERT_NE(transport.SendText("", net::kTrKeepAlive), 0u);
+  uint8_t header[net::kHeaderSize];
+  ASSERT_TRUE(RecvAll(server.Client(), header, sizeof header));
+  EXPECT_EQ(net::GetBigEndian32(header), 0u);
+  EXPECT_EQ(net::GetBigEndian32(header + net::kOffsetTrCode), net::kTrKeepAlive);
+  EXPECT_EQ(session.last_send_tick.load(), clock.TickCount());
+}
+
+TEST_F(TransportTest, BrokenFramesEndTheReadWithAClearText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected_part;
+  } cases[] = {
+      {"closed mid-frame", std::string("\0\0\0\x10\0\0\0\0", 8), "in the middle of a frame"},
+      {"huge length claim", std::string("\x7F\xFF\xFF\xFF", 4), "exceeds the limit"},
+  };
+  for (const Case& c : cases) {
+    ConnectToServer();
+    session.socket_error.Set("");
+    ASSERT_TRUE(server.SendBytes(c.bytes));
+    server.CloseClient();
+    const std::string text = transport.ReadReply(30000);
+    EXPECT_NE(text.find(c.expected_part), std::string::npos) << c.name << ": " << text;
+    EXPECT_EQ(session.socket_error.Get(), text) << c.name;
+  }
+}
+
+TEST_F(TransportTest, ReceiveThreadEndsWhenTheServerCloses) {
+  ConnectToServer();
+  transport.StartReceiveThread();
+  server.CloseClient();
+  EXPECT_TRUE(Eventually([&] { return !session.flags.Test(kConnected); }));
+  EXPECT_FALSE(session.socket_error.Empty());
+  EXPECT_FALSE(transport.IsOpen());
+}
+
+TEST_F(TransportTest, FailedReconnectionSendsNothing) {
+  int attempts = 0;
+  net::TransportHooks hooks;
+  hooks.reconnect = [&] {
+    ++attempts;
+    return -1;
+  };
+  transport.SetHooks(hooks);
+  session.flags.Set(kInitialized);  // initialized, not connected
+  EXPECT_EQ(transport.SendText("order", net::kTrStockOrder), 0u);
+  EXPECT_EQ(attempts, 1);
+  EXPECT_FALSE(Logged("order"));
+}
+
+TEST_F(TransportTest, ServerErrorReachesTheWaitingCaller) {
+  session.error_texts[20000] = "none";
+  ConnectToServer();
+  transport.StartReceiveThread();
+  const uint32_t h = SendAndReceive("ask");
+  ASSERT_TRUE(server.Reply(16208, h, "ignored", 20000));
+  EXPECT_EQ(transport.WaitReply(h), std::string("Error: TR [20000] none") + text::kNetNoRecordSuffix);
+}
+
+}  // namespace
+}  // namespace q6::testing
