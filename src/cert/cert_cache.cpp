@@ -1,0 +1,175 @@
+// The cache's exported operations: registering a certificate, checking an
+// account's certificate, announcing it to the server, replaying the
+// registrations.
+#include "cert/cert_cache.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cert/sign_token.h"
+#include "log/log.h"
+#include "q6/texts.h"
+
+namespace q6::cert {
+namespace {
+
+std::string Format(const char* format, const std::string& value) {
+  int n = std::snprintf(nullptr, 0, format, value.c_str());
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, value.c_str());
+  return text;
+}
+
+}  // namespace
+
+CertCache::CertCache(platform::Clock& clock, Signer& signer, CertSession& session)
+    : clock_(clock), signer_(signer), session_(session) {}
+
+CertCache::~CertCache() { StopWorker(); }
+
+void CertCache::SetPreCa(int count) {
+  platform::MutexLock lock(mutex_);
+  pre_ca_ = static_cast<size_t>(std::max(count, 1));
+}
+
+void CertCache::SetRegistrationWaitMs(int64_t ms) {
+  platform::MutexLock lock(mutex_);
+  registration_wait_ms_ = ms;
+}
+
+void CertCache::SetTokenWaitMs(int64_t ms) {
+  platform::MutexLock lock(mutex_);
+  token_wait_ms_ = ms;
+}
+
+std::string CertCache::AddAccountCa(const std::string& branch, const std::string& acct,
+                                    const std::string& userid, const std::string& capath,
+                                    const std::string& pass) {
+  LogWrite(kLogSettings, text::kCertLogAddAccCa, __LINE__, branch.c_str(), acct.c_str(), userid.c_str());
+  if (userid.empty() || capath.empty() || pass.empty()) return text::kCertParameterLength;
+
+  const std::string key = CacheKey(userid);
+  EntryPtr entry;
+  int64_t wait_ms;
+  bool credentials_failed = false;
+  {
+    platform::MutexLock lock(mutex_);
+    wait_ms = registration_wait_ms_;
+    entry = FindLocked(key);
+    if (!entry) {
+      // An existing entry keeps its first credentials; a new one starts
+      // with a clean record.
+      if (std::optional<CaCredentials> credentials = MakeCredentials(key, capath, pass)) {
+        entry = std::make_shared<Entry>(std::move(*credentials));
+        entries_[key] = entry;
+        errors_.erase(key);
+      } else {
+        credentials_failed = true;
+      }
+    }
+  }
+  // Logged outside the cache lock: no code holds it and the log lock at once.
+  if (credentials_failed) {
+    LogWrite(kLogError, text::kCertLogUserId, __LINE__, key.c_str());
+    LogWrite(kLogError, text::kCertLogCaPath, __LINE__, capath.c_str());
+    LogWrite(kLogError, text::kCertLogAddTwcaFailed, __LINE__);
+  }
+  LogWrite(kLogTrace, text::kCertLogWaiting, __LINE__, key.c_str());
+  if (entry && !entry->ready.Wait(wait_ms)) LogWrite(kLogError, text::kCertLogWaitTimedOut, __LINE__);
+
+  bool no_entry;
+  std::optional<std::string> stored_error;
+  {
+    platform::MutexLock lock(mutex_);
+    no_entry = !FindLocked(key);
+    auto error = errors_.find(key);
+    if (error != errors_.end()) stored_error = error->second;
+  }
+  std::string reason;
+  if (no_entry) {
+    reason = text::kCertIdMismatch;
+    LogWrite(kLogError, text::kCertLogError, __LINE__, reason.c_str());
+  }
+  if (stored_error) {  // the signer's own reason wins
+    reason = *stored_error;
+    LogWrite(kLogError, text::kCertLogError, __LINE__, reason.c_str());
+  }
+  if (!reason.empty()) {
+    std::string result = Format(text::kCertRegistrationFailed, reason);
+    LogWrite(kLogError, text::kCertLogText, __LINE__, result.c_str());
+    return result;
+  }
+
+  Tr100040(key);  // its outcome does not change the result
+  {
+    platform::MutexLock lock(mutex_);
+    registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
+  }
+  std::string result = Format(text::kCertRegistered, key);
+  LogWrite(kLogTrace, text::kCertLogText, __LINE__, result.c_str());
+  return result;
+}
+
+std::string CertCache::VerifyCaPass(const std::string& branch, const std::string& acct) {
+  LogWrite(kLogSettings, text::kCertLogVerifyCaPass, __LINE__, branch.c_str(), acct.c_str());
+  std::optional<std::string> holder = session_.HolderIdOf(branch, acct);
+  if (!holder) {
+    LogWrite(kLogError, text::kCertLogText, __LINE__, text::kCertAccountNotListed);
+    return text::kCertAccountNotListed;
+  }
+  const std::string key = CacheKey(*holder);
+  {
+    platform::MutexLock lock(mutex_);
+    auto error = errors_.find(key);
+    if (error != errors_.end()) return error->second;
+    if (FindLocked(key)) return std::string();
+  }
+  LogWrite(kLogError, text::kCertLogText, __LINE__, text::kCertRegisterFirst);
+  return text::kCertRegisterFirst;
+}
+
+void CertCache::Tr100040(const std::string& key) {
+  // Only the login user's certificate is announced, and only once per
+  // verified session.
+  if (session_.CertVerified()) return;
+  if (key != session_.LoginUserId()) return;
+  TokenResult token = TakeSignToken(key);
+  if (token.status == -1) return;
+  std::string body = RegistrationBody(token.token, key);
+  LogWrite(kLogTrace, text::kCertLogTr100040Sent, __LINE__, key.c_str());
+  std::string reply = session_.SendTr100040(key, body);
+  if (reply == "OK") {
+    LogWrite(kLogTrace, text::kCertLogCertificated, __LINE__, key.c_str());
+    session_.SetCertVerified(true);
+  } else {
+    LogWrite(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
+    session_.SetCertVerified(false);
+  }
+}
+
+void CertCache::ReplayRegistrations() {
+  std::vector<CaRegistration> registrations;
+  {
+    platform::MutexLock lock(mutex_);
+    registrations.swap(registrations_);
+  }
+  for (const CaRegistration& r : registrations) AddAccountCa(r.branch, r.acct, r.userid, r.capath, r.pass);
+}
+
+size_t CertCache::ReadyTokens(const std::string& key) {
+  platform::MutexLock lock(mutex_);
+  EntryPtr entry = FindLocked(key);
+  return entry ? entry->queue.size() : 0;
+}
+
+bool CertCache::HasEntry(const std::string& key) {
+  platform::MutexLock lock(mutex_);
+  return FindLocked(key) != nullptr;
+}
+
+std::vector<CaRegistration> CertCache::Registrations() {
+  platform::MutexLock lock(mutex_);
+  return registrations_;
+}
+
+}  // namespace q6::cert

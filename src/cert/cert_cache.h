@@ -1,0 +1,150 @@
+// The certificate cache: per registered user, the credentials and a queue of
+// pre-signed tokens that one worker thread keeps filled, so that an order
+// only takes a ready token instead of signing while the customer waits.
+//
+// Texts in and out are code-page-950 bytes; results are returned as
+// std::string (no fixed-size result buffer, so long signer texts come back
+// whole).
+//
+// Threading: every method may be called from any thread. One mutex guards
+// the entries, their counters and queues, the stored errors, the
+// registrations and the worker flags. Nobody waits on an event, calls the
+// signer or talks to the session while holding it.
+//
+// Waiting: add_acc_ca waits at most registration_wait_ms (3000 ms) for the
+// first token. TakeSignToken waits at most token_wait_ms (10 s) and then
+// fails with "Error: CA": a worker that cannot keep up must not hang an
+// order forever. Both waits are on the real clock (platform::Event); tests
+// shorten them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cert/cert_session.h"
+#include "cert/signer.h"
+#include "platform/clock.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+
+namespace q6::cert {
+
+struct TokenResult {
+  int status = -1;    // 0, or -1 with error "Error: CA"
+  std::string token;  // may be empty with status 0 (the entry went away)
+  std::string error;
+};
+
+// One successful add_acc_ca, its five arguments unchanged.
+struct CaRegistration {
+  std::string branch;
+  std::string acct;
+  std::string userid;
+  std::string capath;
+  std::string pass;
+};
+
+class CertCache {
+ public:
+  static constexpr int kDefaultPreCa = 10;
+  static constexpr int64_t kRegistrationWaitMs = 3000;
+  static constexpr int64_t kTokenWaitMs = 10000;
+  static constexpr uint32_t kIdlePollMs = 50;
+
+  // clock: ticks for the signed text and the worker's idle poll.
+  CertCache(platform::Clock& clock, Signer& signer, CertSession& session);
+  ~CertCache();  // stops and joins the worker
+  CertCache(const CertCache&) = delete;
+  CertCache& operator=(const CertCache&) = delete;
+
+  // PRE_CA: tokens kept ready per entry. 0 or less counts as 1, so that a
+  // token is always made and nobody waits for one that never comes.
+  void SetPreCa(int count);
+  void SetRegistrationWaitMs(int64_t ms);
+  void SetTokenWaitMs(int64_t ms);
+
+  // Starts the worker (stopping a running one first).
+  void StartWorker();
+  // Removes every entry (waking whoever waits for a token), asks the worker
+  // to end and joins it: no worker runs once this returns. Stored errors and
+  // registrations stay. Harmless when no worker runs.
+  void StopWorker();
+  bool WorkerRunning();
+
+  // The add_acc_ca export: registers the user's certificate and returns the
+  // result text.
+  std::string AddAccountCa(const std::string& branch, const std::string& acct,
+                           const std::string& userid, const std::string& capath,
+                           const std::string& pass);
+  // The verify_ca_pass export: empty when the account's user has a usable
+  // certificate, else the reason.
+  std::string VerifyCaPass(const std::string& branch, const std::string& acct);
+
+  // The next ready token of the entry, waiting for one when needed.
+  TokenResult TakeSignToken(const std::string& key);
+  TokenResult TakeSignTokenForAccount(const std::string& branch, const std::string& acct);
+
+  // Announces the login user's certificate to the server, only while
+  // CertVerified is clear; "OK" sets CertVerified, any other reply clears it.
+  void Tr100040(const std::string& key);
+
+  // After a reconnection: runs add_acc_ca again for every registration, in
+  // order; each success lists itself again.
+  void ReplayRegistrations();
+
+  // One round of the worker: chooses an entry, signs one token for it and
+  // stores the token or the failure. False when every entry is full (or
+  // there is none). The worker thread calls it in a loop; tests may call it
+  // directly instead of starting the thread.
+  bool SignNextToken();
+
+  // Diagnostics.
+  size_t ReadyTokens(const std::string& key);
+  bool HasEntry(const std::string& key);
+  std::vector<CaRegistration> Registrations();
+
+ private:
+  struct Entry {
+    explicit Entry(CaCredentials c) : credentials(std::move(c)) {}
+    const CaCredentials credentials;
+    uint64_t counter = 0;           // incremented before each signing
+    std::deque<std::string> queue;  // ready tokens, oldest first
+    platform::Event ready{platform::Event::Reset::kManual};  // set after each signing attempt
+  };
+  using EntryPtr = std::shared_ptr<Entry>;  // a waiter keeps a removed entry's event alive
+
+  void WorkerLoop();
+  EntryPtr FindLocked(const std::string& key);
+  void RemoveEntryLocked(const std::string& key);
+  TokenResult PopTokenLocked(Entry& entry);
+  void StoreResult(const EntryPtr& entry, const std::string& key, int status, const std::string& signature);
+
+  platform::Clock& clock_;
+  Signer& signer_;
+  CertSession& session_;
+
+  platform::Mutex lifecycle_mutex_;  // serialises StartWorker and StopWorker (held outside mutex_)
+
+  platform::Mutex mutex_;  // guards everything below
+  std::map<std::string, EntryPtr> entries_;  // by key; visiting order is key order
+  // key -> text of the last failed signing. Cleared when add_acc_ca makes a
+  // new entry for the key and when a signing for it succeeds, so an old
+  // failure is never reported for a later, working registration.
+  std::map<std::string, std::string> errors_;
+  std::vector<CaRegistration> registrations_;
+  size_t pre_ca_ = kDefaultPreCa;
+  int64_t registration_wait_ms_ = kRegistrationWaitMs;
+  int64_t token_wait_ms_ = kTokenWaitMs;
+  bool stop_requested_ = false;
+  bool worker_running_ = false;  // a worker was started and not yet joined
+
+  // Started by StartWorker, joined by StopWorker; ends when it sees
+  // stop_requested_.
+  platform::Thread worker_;
+};
+
+}  // namespace q6::cert

@@ -1,0 +1,24 @@
+#include <atomic>
+
+#include "cert/signer.h"
+#include "platform/files.h"
+
+namespace q6::cert {
+
+std::optional<CaCredentials> MakeCredentials(const std::string& key, const std::string& capath,
+                                             const std::string& password) {
+  static std::atomic<uint64_t> next_id{1};
+  CaCredentials credentials;
+  credentials.pfx_path = capath;
+  if (capath.empty() || capath.back() != platform::kPathSeparator) {
+    credentials.pfx_path += platform::kPathSeparator;
+  }
+  credentials.pfx_path += "Moravel.pfx";
+  if (credentials.pfx_path.size() > kMaxPfxPathLength) return std::nullopt;
+  credentials.id = next_id++;
+  credentials.user_id = key;
+  credentials.password = password;
+  return credentials;
+}
+
+}  // namespace q6::cert
