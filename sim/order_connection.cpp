@@ -33,15 +33,19 @@ void ServeOrderConnection(ServerCore& core, Connection& connection) {
     if (!user.empty()) session.user = user;
     connection.Publish(session);
     std::string_view body(frame.data() + kHeaderSize, header.body_length);
+    // Decided before the frame is recorded, so a test that sees the frame
+    // recorded knows whether it will be answered.
+    const bool drop = core.faults().CountFrame(user);
+    const bool silent = !drop && core.faults().Silenced();
     core.tracer().Line(id + " <- TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle) +
                        " user " + user + " len " + std::to_string(body.size()) + ": " +
                        DescribeRequestBody(header.tr, body));
     core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, frame});
-    if (core.faults().CountFrame(user)) {
+    if (drop) {
       core.tracer().Line(id + " dropped after the counted frames [fault: drop]");
       break;
     }
-    if (core.faults().Silenced()) {
+    if (silent) {
       core.tracer().Line(id + " not answered [fault: silence]");
       continue;
     }
