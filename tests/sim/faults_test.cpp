@@ -140,3 +140,20 @@ TEST_F(SimServerTest, PushReachesTheUsersConnectionWithHandleZero) {
 
 }  // namespace
 }  // namespace q6sim::testing
+
+namespace q6sim::testing {
+namespace {
+
+TEST_F(SimServerTest, ConfiguredFaultsApplyFromTheStart) {
+  Config config = TestConfig();
+  config.start_commands = {"refuse 2 99", "badhandle DEMO000001"};
+  Start(config);
+  auto client = Connect();
+  auto reply = Ask(*client, 2, "");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->ErrorCode(), 99u);
+  EXPECT_NE(reply->Handle(), kGoodHandle);
+}
+
+}  // namespace
+}  // namespace q6sim::testing
