@@ -1,0 +1,165 @@
+#include "cert/cert_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cert/sign_token.h"
+#include "cert_fakes.h"
+#include "q6/texts.h"
+#include "support/fake_clock.h"
+
+namespace q6::cert {
+namespace {
+
+std::string Format(const char* format, const std::string& value) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, value.c_str());
+  return text;
+}
+
+class CertCacheTest : public ::testing::Test {
+ protected:
+  CertCacheTest() : cache_(clock_, signer_, session_) {
+    session_.holders["9A95/0001234"] = "A123456789";
+    session_.holders["9A95/0005678"] = "B987654321";
+  }
+
+  std::string Add(const std::string& user, const std::string& pass = "q6demo") {
+    return cache_.AddAccountCa("9A95", "0001234", user, "/certs/" + user, pass);
+  }
+
+  testing::FakeClock clock_;
+  FakeSigner signer_;
+  FakeSession session_;
+  CertCache cache_;
+};
+
+// Without the worker thread: the test runs each worker round itself.
+TEST_F(CertCacheTest, WorkerKeepsPreCaTokensAndSignsAgainWhenOneIsTaken) {
+  session_.login_user = "NOBODY    ";  // no TR100040 here
+  cache_.SetRegistrationWaitMs(0);
+  cache_.SetPreCa(2);
+  Add("A123456");
+  clock_.Set(5000);
+  EXPECT_TRUE(cache_.SignNextToken());
+  EXPECT_TRUE(cache_.SignNextToken());
+  EXPECT_FALSE(cache_.SignNextToken());  // full
+  EXPECT_EQ(signer_.Signed(), (std::vector<std::string>{"123456   -5000-1", "123456   -5000-2"}));
+
+  TokenResult first = cache_.TakeSignToken("A123456   ");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.token, *BuildSignToken("SIG+123456   -5000-1", "A123456   "));
+  EXPECT_TRUE(cache_.SignNextToken());  // refills the one taken
+  EXPECT_EQ(cache_.ReadyTokens("A123456   "), 2u);
+
+  cache_.SetPreCa(0);  // counts as 1, so a token is still made
+  EXPECT_EQ(cache_.TakeSignToken("A123456   ").status, 0);
+  EXPECT_EQ(cache_.TakeSignToken("A123456   ").status, 0);
+  EXPECT_TRUE(cache_.SignNextToken());
+  EXPECT_FALSE(cache_.SignNextToken());
+}
+
+TEST_F(CertCacheTest, TokenWaitIsBoundedAndUnknownUsersGetErrorCa) {
+  session_.login_user = "NOBODY    ";
+  cache_.SetRegistrationWaitMs(0);
+  cache_.SetTokenWaitMs(1);
+  Add("A123456789");
+  TokenResult waited = cache_.TakeSignToken("A123456789");  // no worker: nothing comes
+  EXPECT_EQ(waited.status, -1);
+  EXPECT_EQ(waited.error, text::kCertErrorCa);
+
+  EXPECT_EQ(cache_.TakeSignTokenForAccount("9A95", "0005678").status, -1);  // B never registered
+  EXPECT_EQ(cache_.TakeSignTokenForAccount("9A95", "0009999").status, -1);  // not an account
+  EXPECT_EQ(cache_.TakeSignTokenForAccount("", "0001234").error, text::kCertErrorCa);
+}
+
+TEST_F(CertCacheTest, WrongPasswordIsStoredAndALaterGoodRegistrationSucceeds) {
+  cache_.StartWorker();
+  EXPECT_EQ(Add("A123456789", "wrong"), Format(text::kCertRegistrationFailed, "wrong password"));
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0001234"), "wrong password");
+  EXPECT_EQ(cache_.TakeSignTokenForAccount("9A95", "0001234").status, -1);
+  EXPECT_TRUE(cache_.Registrations().empty());
+  EXPECT_TRUE(session_.sent.empty());
+
+  EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistered, "A123456789"));
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0001234"), "");
+  EXPECT_EQ(cache_.TakeSignTokenForAccount("9A95", "0001234").status, 0);
+}
+
+TEST_F(CertCacheTest, VerifyCaPassNamesWhatIsMissing) {
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0009999"), text::kCertAccountNotListed);
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0005678"), text::kCertRegisterFirst);
+  EXPECT_EQ(cache_.AddAccountCa("9A95", "0001234", "A123456789", "", "q6demo"), text::kCertParameterLength);
+}
+
+TEST_F(CertCacheTest, SignatureTooLongForTheTokenFailsTheRegistration) {
+  signer_.OverrideSignature(std::string(5000, 'M'));
+  cache_.StartWorker();
+  std::string result = Add("A123456789");
+  EXPECT_EQ(result.rfind(Format(text::kCertRegistrationFailed, "").substr(0, 20), 0), 0u) << result;
+  EXPECT_NE(result.find("5000"), std::string::npos) << result;
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  EXPECT_TRUE(session_.sent.empty());
+}
+
+TEST_F(CertCacheTest, OnlyTheLoginUserIsAnnouncedAndOnlyWhileNotVerified) {
+  cache_.StartWorker();
+  EXPECT_EQ(Add("B987654321"), Format(text::kCertRegistered, "B987654321"));
+  EXPECT_EQ(Add("a123456789"), Format(text::kCertRegistered, "a123456789"));  // keys compare exactly
+  EXPECT_TRUE(session_.sent.empty());
+
+  Add("A123456789");
+  ASSERT_EQ(session_.sent.size(), 1u);
+  EXPECT_EQ(session_.sent[0].key, "A123456789");
+  const std::string& body = session_.sent[0].body;
+  ASSERT_EQ(body.size(), kRegistrationBodyBytes);
+  std::string token = body.substr(0, body.find('\0'));
+  EXPECT_EQ(token.substr(0, 4), "0000");
+  EXPECT_TRUE(token.ends_with("00000010A123456789")) << token;
+  EXPECT_EQ(body.substr(kRegistrationTokenBytes), "A123456789");
+  EXPECT_TRUE(session_.verified);
+
+  Add("A123456789");  // verified already: nothing sent; listed twice
+  EXPECT_EQ(session_.sent.size(), 1u);
+  EXPECT_EQ(cache_.Registrations().size(), 4u);
+}
+
+TEST_F(CertCacheTest, RefusedAnnouncementClearsVerifiedButRegistrationSucceeds) {
+  session_.reply = "Error: refused";
+  session_.verified = true;
+  cache_.StartWorker();
+  session_.verified = false;
+  EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistered, "A123456789"));
+  EXPECT_EQ(session_.sent.size(), 1u);
+  EXPECT_FALSE(session_.verified);
+}
+
+TEST_F(CertCacheTest, ReplayRegistersEveryoneAgainAndAnnouncesTheLoginUser) {
+  cache_.StartWorker();
+  Add("A123456789");
+  cache_.AddAccountCa("9A95", "0005678", "B987654321", "/certs/B", "q6demo");
+  ASSERT_TRUE(session_.verified);
+
+  // A reconnection: the worker is restarted with an empty cache and the
+  // session is no longer verified.
+  cache_.StopWorker();
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  cache_.StartWorker();
+  session_.verified = false;
+  cache_.ReplayRegistrations();
+
+  EXPECT_TRUE(cache_.HasEntry("A123456789"));
+  EXPECT_TRUE(cache_.HasEntry("B987654321"));
+  EXPECT_EQ(session_.sent.size(), 2u);
+  EXPECT_TRUE(session_.verified);
+  std::vector<CaRegistration> listed = cache_.Registrations();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].userid, "A123456789");
+  EXPECT_EQ(listed[1].acct, "0005678");
+  EXPECT_EQ(listed[1].capath, "/certs/B");
+}
+
+}  // namespace
+}  // namespace q6::cert
