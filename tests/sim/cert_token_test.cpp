@@ -7,7 +7,7 @@
 namespace q6sim {
 namespace {
 
-TEST(CertToken, DecodesFields) {
+TEST(SimCertToken, DecodesFields) {
   struct Case {
     const char* encoded;
     std::optional<std::string> decoded;
@@ -24,7 +24,7 @@ TEST(CertToken, DecodesFields) {
   for (const Case& c : cases) EXPECT_EQ(DecodeTokenField(c.encoded), c.decoded) << c.encoded;
 }
 
-TEST(CertToken, ParsesSignatureAndKey) {
+TEST(SimCertToken, ParsesSignatureAndKey) {
   std::string error;
   // "MII+" encodes as "MII%2b"; the key "DEMO0001  " has two blanks.
   std::string token = std::string("0000") + "0006" + "MII%2b" + "0000" + "0010" + "DEMO0001++";
@@ -35,7 +35,7 @@ TEST(CertToken, ParsesSignatureAndKey) {
   EXPECT_EQ(parsed->key, "DEMO0001  ");
 }
 
-TEST(CertToken, RefusesBrokenStructure) {
+TEST(SimCertToken, RefusesBrokenStructure) {
   const char* broken[] = {
       "",
       "00010003abc00000010DEMO000001",      // wrong tag
@@ -51,7 +51,7 @@ TEST(CertToken, RefusesBrokenStructure) {
   }
 }
 
-TEST(CertToken, SignedContentRule) {
+TEST(SimCertToken, SignedContentRule) {
   struct Case {
     const char* content;
     bool matches;

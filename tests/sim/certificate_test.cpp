@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kKey[] = "DEMO000001";
 
-class CertificateTest : public SimServerTest {
+class SimCertificateTest : public SimServerTest {
  protected:
   void StartWith(bool verify) {
     Config config = TestConfig();
@@ -31,13 +31,13 @@ class CertificateTest : public SimServerTest {
   std::unique_ptr<SimClient> client_;
 };
 
-TEST_F(CertificateTest, AcceptsTheUsersSignatureOverTheKeyText) {
+TEST_F(SimCertificateTest, AcceptsTheUsersSignatureOverTheKeyText) {
   StartWith(true);
   EXPECT_EQ(Register(CertificateBody(pki_.Sign("EMO000001-5315161-1"), kKey)), "OK");
   EXPECT_NE(server_->Command("sessions").find("certified"), std::string::npos);
 }
 
-TEST_F(CertificateTest, RefusesWhatTheUserDidNotSignAsAgreed) {
+TEST_F(SimCertificateTest, RefusesWhatTheUserDidNotSignAsAgreed) {
   StartWith(true);
   TestPki stranger(folder_, "stranger", kKey);  // same name, another CA
   struct Case {
@@ -60,7 +60,7 @@ TEST_F(CertificateTest, RefusesWhatTheUserDidNotSignAsAgreed) {
   EXPECT_EQ(server_->Command("sessions").find("certified"), std::string::npos);
 }
 
-TEST_F(CertificateTest, WithoutVerificationOnlyTheTokenStructureCounts) {
+TEST_F(SimCertificateTest, WithoutVerificationOnlyTheTokenStructureCounts) {
   StartWith(false);
   EXPECT_EQ(Register(CertificateBody("not a signature", kKey)), "OK");
   std::string broken = CertificateBody("x", kKey);

@@ -11,7 +11,7 @@ namespace {
 constexpr char kUtf8Sample[] = "\xe7\xa4\xba\xe7\xaf\x84";
 constexpr char kBig5Sample[] = "\xa5\xdc\xbd\x64";
 
-TEST(Config, ReadsEverySection) {
+TEST(SimConfig, ReadsEverySection) {
   const std::string text = std::string() +
                            "; comment\n"
                            "[server]\n"
@@ -60,7 +60,7 @@ TEST(Config, ReadsEverySection) {
   EXPECT_EQ(config->start_commands, (std::vector<std::string>{"delay 100"}));
 }
 
-TEST(Config, AccountTextIsCutWithoutSplittingACharacter) {
+TEST(SimConfig, AccountTextIsCutWithoutSplittingACharacter) {
   std::string many;
   for (int i = 0; i < 21; ++i) many += kUtf8Sample;  // 42 characters, 84 bytes in code page 950
   std::string error;
@@ -71,7 +71,7 @@ TEST(Config, AccountTextIsCutWithoutSplittingACharacter) {
   EXPECT_EQ(text.substr(37), std::string(kBig5Sample).substr(0, 2));
 }
 
-TEST(Config, ReportsTheLineOfAMistake) {
+TEST(SimConfig, ReportsTheLineOfAMistake) {
   struct Case {
     const char* text;
     const char* line;
@@ -94,7 +94,7 @@ TEST(Config, ReportsTheLineOfAMistake) {
   }
 }
 
-TEST(Config, ShippedDemoConfigurationLoads) {
+TEST(SimConfig, ShippedDemoConfigurationLoads) {
   std::string error;
   auto config = LoadConfig(std::string(Q6_SOURCE_DIR) + "/sim/demo/q6sim.ini", "/certs", &error);
   ASSERT_TRUE(config) << error;

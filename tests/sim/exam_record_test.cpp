@@ -28,9 +28,9 @@ std::string ScrambledRecord() {
   return r;
 }
 
-TEST(ExamRecord, Crc8CheckValue) { EXPECT_EQ(Crc8("123456789"), 0xF4); }
+TEST(SimExamRecord, Crc8CheckValue) { EXPECT_EQ(Crc8("123456789"), 0xF4); }
 
-TEST(ExamRecord, DescramblesFieldsAndConfirmsBothChecks) {
+TEST(SimExamRecord, DescramblesFieldsAndConfirmsBothChecks) {
   ExamRecord r = DecodeExamRecord(ScrambledRecord());
   EXPECT_TRUE(r.check1_ok);
   EXPECT_TRUE(r.check2_ok);
@@ -43,7 +43,7 @@ TEST(ExamRecord, DescramblesFieldsAndConfirmsBothChecks) {
   EXPECT_EQ(r.random, 0x12345678u);
 }
 
-TEST(ExamRecord, DamageIsCaughtByTheRightCheck) {
+TEST(SimExamRecord, DamageIsCaughtByTheRightCheck) {
   struct Case {
     size_t byte;
     bool check1_ok;
@@ -62,7 +62,7 @@ TEST(ExamRecord, DamageIsCaughtByTheRightCheck) {
   }
 }
 
-TEST(ExamRecord, TestPortRecordsTheSubmissionAndItsFrame) {
+TEST(SimExamRecord, TestPortRecordsTheSubmissionAndItsFrame) {
   Config config;
   config.order_port = config.test_port = config.control_port = 0;
   Server server(config);
