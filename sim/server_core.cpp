@@ -93,12 +93,20 @@ uint16_t ServerCore::PortOf(Kind kind) const { return listeners_[static_cast<int
 void ServerCore::AcceptLoop(Listener& listener) {
   for (;;) {
     platform::SocketHandle s = platform::Accept(listener.socket);
+    if (s == platform::kInvalidSocket) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+      }
+      // Out of descriptors or the like: do not spin while it lasts.
+      platform::SystemClock().SleepMs(10);
+      continue;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) {
       platform::ShutdownAndClose(s);
       return;
     }
-    if (s == platform::kInvalidSocket) continue;
     ReapLocked();
     auto worker = std::make_unique<Worker>();
     worker->kind = listener.kind;

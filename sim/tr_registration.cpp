@@ -31,13 +31,12 @@ std::optional<Reply> HandleRegistration(HandlerContext& context, const Request& 
     bool on = body[0] == 'Y';
     int accounts = 0;
     for (size_t i = 0; i < count; ++i) {
-      std::string_view entry = body.substr(4 + kEntrySize * i, kEntrySize);
-      std::string_view type = entry.substr(kKeyArea);
+      std::string_view type = body.substr(4 + kEntrySize * i, kEntrySize).substr(kKeyArea);
       if (type == "00000004") context.session.reports_by_id = on;
       if (type == "00000008") ++accounts;
     }
-    if (accounts > 0 || count == 0) {
-      context.session.reports_by_account = on && accounts > 0;
+    if (accounts > 0) {
+      context.session.reports_by_account = on;
       context.session.registered_accounts = on ? accounts : 0;
     }
     context.note = std::string(on ? "register " : "unregister ") + std::to_string(count) + " entr" +

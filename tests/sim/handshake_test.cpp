@@ -29,19 +29,18 @@ TEST_F(SimServerTest, VersionReplyCarriesNumbersAndExpiry) {
 
 TEST_F(SimServerTest, VersionRules) {
   struct Case {
-    bool any;
     std::vector<std::string> accepted;
     const char* expiry;
     bool refused;
     size_t length;
   } cases[] = {
-      {false, {"10010"}, "", false, 8},  // listed, no expiry: the two numbers only
-      {false, {"10009"}, "", true, 0},
-      {false, {}, "", true, 0},  // refuse all
+      {{"10010"}, "", false, 8},  // listed, no expiry: the two numbers only
+      {{"10009"}, "", true, 0},
+      {{}, "", true, 0},  // refuse all
   };
   for (const Case& c : cases) {
     Config config = TestConfig();
-    config.accept_any_version = c.any;
+    config.accept_any_version = false;
     config.accepted_versions = c.accepted;
     config.expiry = c.expiry;
     Start(config);
