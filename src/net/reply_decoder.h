@@ -68,6 +68,8 @@ class FrameReader {
   // Moves the completed frame out and starts the next one.
   Frame Take();
 
+  // True while part of a frame has arrived.
+  bool MidFrame() const { return have_ > 0; }
   bool Failed() const { return failed_; }
   uint32_t ClaimedLength() const { return claimed_; }
 

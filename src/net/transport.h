@@ -27,6 +27,7 @@
 #include "frame/session_state.h"
 #include "log/log.h"
 #include "net/connection.h"
+#include "net/reply_decoder.h"
 #include "net/reply_slots.h"
 #include "net/request_handles.h"
 #include "net/socket_io.h"
@@ -56,6 +57,9 @@ struct TransportTimings {
   uint64_t reply_limit_ms = 30000;  // a reply later than this is a time-out (injected clock)
   int64_t proxy_quiet_ms = 1000;    // a proxy answer ends after this much silence
 };
+
+// The receive thread reads up to this much at a time.
+inline constexpr size_t kReceiveChunk = 64 * 1024;
 
 class Transport {
  public:
@@ -123,7 +127,11 @@ class Transport {
   int SendOn(Connection* connection, const uint8_t* frame, size_t length);
   uint32_t FillClientAddress(Connection* connection);
   std::string ReadReplyOn(const std::shared_ptr<Connection>& connection, int64_t timeout_ms);
+  // Steps after a whole frame arrived: match, decode, fill the slot.
+  std::string HandleFrame(Frame& frame);
   void ReceiveLoop(std::shared_ptr<Connection> connection);
+  // Cuts frames out of received bytes and dispatches each.
+  void ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
   void Dispatch(const std::string& text);
 
   SessionState& session_;

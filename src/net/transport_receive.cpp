@@ -51,7 +51,10 @@ std::string Transport::ReadReplyOn(const std::shared_ptr<Connection>& connection
   }
   reader.Feed(rest.data(), rest.size());
   Frame frame = reader.Take();
+  return HandleFrame(frame);
+}
 
+std::string Transport::HandleFrame(Frame& frame) {
   const int seq = HandleToSeq(frame.header.handle);
   log_.Write(kLogTrace | kLogRaw, "q6(%d): nHandle(%08X) SEQ %d\r\n", __LINE__,
              frame.header.handle, seq);
@@ -113,20 +116,61 @@ void Transport::StopReceiveThread() {
 
 void Transport::ReceiveLoop(std::shared_ptr<Connection> connection) {
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, "RecvFromServerSock1");
-  // Reads only the connection it was started for: after a reconnection a
-  // new thread serves the new one.
+  // Reads only the connection it was started for (after a reconnection a
+  // new thread serves the new one), as much as has arrived at a time: one
+  // read often brings several replies, and the reader cuts them apart.
+  FrameReader reader;
+  std::vector<uint8_t> buffer(kReceiveChunk);
+  const platform::SocketHandle s = connection->Socket();
   while (session_.flags.Test(kConnected) && !connection->IsShut()) {
-    const std::string text = ReadReplyOn(connection, -1);
+    const int got = platform::RecvSome(s, buffer.data(), static_cast<int>(buffer.size()));
+    if (got <= 0) {
+      const int error = platform::LastSocketError();
+      if (got < 0 && platform::IsWouldBlock(error)) continue;
+      if (got < 0) {
+        report_.Fail(text::kNetSocketError, error, report_.Caller());
+      } else if (reader.MidFrame()) {
+        report_.Fail(text::kNetClosedMidFrame, __LINE__, report_.Caller());
+      } else {
+        report_.Fail(text::kNetConnectionLost, __LINE__, report_.Caller());
+      }
+    } else {
+      if (log_.Enabled(kLogRaw)) {
+        for (const std::string& line : RecvDumpLines(buffer.data(), got)) {
+          log_.Write(kLogRaw, "%s\r\n", line.c_str());
+        }
+      }
+      ServeBytes(reader, buffer.data(), static_cast<size_t>(got));
+    }
     if (!session_.socket_error.Empty()) {
       log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
                  session_.socket_error.Get().c_str());
       Drop(connection);
       break;
     }
-    Dispatch(text);
   }
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, "RecvFromServerSock1");
   receiving_ = false;
+}
+
+void Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const size_t taken = reader.Feed(data, n);
+    data += taken;
+    n -= taken;
+    if (reader.Failed()) {
+      report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
+      return;
+    }
+    if (!reader.HasFrame()) return;
+    log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
+               report_.Caller());
+    Frame frame = reader.Take();
+    const std::string text = HandleFrame(frame);
+    if (!session_.socket_error.Empty()) return;  // the loop ends on it
+    Dispatch(text);
+  }
 }
 
 void Transport::Dispatch(const std::string& text) {

@@ -1,0 +1,205 @@
+// Round trip of a small text request through the transport (SendText +
+// WaitReply, with the receive thread dispatching) against a loopback echo
+// server, next to a plain socket ping-pong of the same frames in the same
+// run; and the tail latency with 8 callers at once.
+//
+// Figures (counters): lib_median_us, raw_median_us, ratio (library / raw,
+// target at most 1.5); single_median_us, median_8threads_us,
+// p99_8threads_us, p99_ratio (p99 of 8 callers / single-caller median,
+// target at most 3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "frame/session_state.h"
+#include "log/log.h"
+#include "net/frame_header.h"
+#include "net/transport.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+
+namespace {
+
+using namespace q6;
+using Micros = std::chrono::duration<double, std::micro>;
+
+bool RecvAll(platform::SocketHandle s, uint8_t* data, size_t n) {
+  for (size_t have = 0; have < n;) {
+    const int got = platform::RecvSome(s, data + have, static_cast<int>(n - have));
+    if (got <= 0) return false;
+    have += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
+  for (size_t sent = 0; sent < n;) {
+    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
+    if (put <= 0) return false;
+    sent += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Reads one frame and sends it back as the reply (same handle, TR 16208).
+bool EchoOne(platform::SocketHandle s, std::vector<uint8_t>& frame) {
+  frame.resize(net::kHeaderSize);
+  if (!RecvAll(s, frame.data(), net::kHeaderSize)) return false;
+  const uint32_t length = net::GetBigEndian32(frame.data());
+  frame.resize(net::kHeaderSize + length);
+  if (!RecvAll(s, frame.data() + net::kHeaderSize, length)) return false;
+  std::memset(frame.data() + 4, 0, 8);
+  net::PutBigEndian32(frame.data() + net::kOffsetTrCode, 16208);
+  return SendAll(s, frame.data(), frame.size());
+}
+
+// Echoes frames on every accepted connection until the connection closes.
+class EchoServer {
+ public:
+  EchoServer() {
+    listener_ = platform::ListenLoopback(0, &port_);
+    acceptor_ = std::thread([this] {
+      for (;;) {
+        platform::SocketHandle s = platform::Accept(listener_);
+        if (s == platform::kInvalidSocket) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        clients_.push_back(s);
+        workers_.emplace_back([s] {
+          std::vector<uint8_t> frame;
+          while (EchoOne(s, frame)) {
+          }
+        });
+      }
+    });
+  }
+  ~EchoServer() {
+    platform::ShutdownSocket(listener_);
+    acceptor_.join();
+    for (platform::SocketHandle s : clients_) platform::ShutdownSocket(s);
+    for (std::thread& t : workers_) t.join();
+    for (platform::SocketHandle s : clients_) platform::CloseSocket(s);
+    platform::CloseSocket(listener_);
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  platform::SocketHandle listener_;
+  uint16_t port_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<platform::SocketHandle> clients_;
+  std::vector<std::thread> workers_;
+};
+
+// A connected transport with its receive thread running.
+struct Client {
+  explicit Client(uint16_t port) {
+    session.user_id = "A123456789";
+    session.server.address = "127.0.0.1";
+    session.server.port = port;
+    session.caller_name = "bench";
+    if (transport.Connect() == 0) {
+      session.flags.Set(kConnected);
+      transport.StartReceiveThread();
+    }
+  }
+  double RoundTripMicros(const std::string& body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const uint32_t h = transport.SendText(body, 16208);
+    const std::string reply = transport.WaitReply(h);
+    benchmark::DoNotOptimize(reply);
+    return Micros(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  SessionState session;
+  OperationLog log{platform::SystemClock(), [](const char*) {}};
+  net::Transport transport{session, log, platform::SystemClock()};
+};
+
+// The same frame, sent and received on a plain socket.
+struct RawClient {
+  explicit RawClient(uint16_t port) {
+    s = platform::OpenTcpSocket();
+    uint32_t loopback = 0;
+    platform::ParseIPv4("127.0.0.1", &loopback);
+    platform::ConnectIPv4(s, loopback, port);
+  }
+  ~RawClient() { platform::ShutdownAndClose(s); }
+  double RoundTripMicros(const std::string& body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
+    net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
+    net::FillRequestHeader(frame.data(), 16208, ++handle, 0, "A123456789");
+    std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+    SendAll(s, frame.data(), frame.size());
+    RecvAll(s, frame.data(), frame.size());
+    benchmark::DoNotOptimize(frame);
+    return Micros(std::chrono::steady_clock::now() - t0).count();
+  }
+  platform::SocketHandle s;
+  uint32_t handle = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+const std::string kBody = "ABC123    0123456789 B 20260413 query body";
+
+void BM_RoundTripLibraryVersusRaw(benchmark::State& state) {
+  EchoServer server;
+  Client client(server.Port());
+  RawClient raw(server.Port());
+  std::vector<double> library_us, raw_us;
+  for (auto _ : state) {
+    // Alternating keeps both under the same machine load.
+    library_us.push_back(client.RoundTripMicros(kBody));
+    raw_us.push_back(raw.RoundTripMicros(kBody));
+  }
+  const double lib = Percentile(library_us, 0.5), plain = Percentile(raw_us, 0.5);
+  state.counters["lib_median_us"] = lib;
+  state.counters["raw_median_us"] = plain;
+  state.counters["ratio"] = lib / plain;
+}
+BENCHMARK(BM_RoundTripLibraryVersusRaw)->Iterations(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 8 callers at once, back to back: 8 requests are always in flight, so
+// their latency is mostly queueing for the 2 cores that the callers, the
+// receive thread and the echo server share (median_8threads_us shows it).
+void BM_EightCallers(benchmark::State& state) {
+  constexpr int kThreads = 8, kPerThread = 500;
+  EchoServer server;
+  Client client(server.Port());
+  std::vector<double> single;
+  std::vector<double> all;
+  for (auto _ : state) {
+    for (int i = 0; i < kPerThread; ++i) single.push_back(client.RoundTripMicros(kBody));
+    std::mutex mutex;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+      callers.emplace_back([&] {
+        std::vector<double> mine;
+        for (int i = 0; i < kPerThread; ++i) mine.push_back(client.RoundTripMicros(kBody));
+        std::lock_guard<std::mutex> lock(mutex);
+        all.insert(all.end(), mine.begin(), mine.end());
+      });
+    }
+    for (std::thread& t : callers) t.join();
+  }
+  const double median = Percentile(single, 0.5), p99 = Percentile(all, 0.99);
+  state.counters["single_median_us"] = median;
+  state.counters["median_8threads_us"] = Percentile(all, 0.5);
+  state.counters["p99_8threads_us"] = p99;
+  state.counters["p99_ratio"] = p99 / median;
+}
+
+BENCHMARK(BM_EightCallers)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
