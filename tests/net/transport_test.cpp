@@ -118,6 +118,9 @@ TEST_F(TransportTest, DispatchesRepliesByTheirCode) {
   };
   hooks.convert_ack = [](const std::string& ack) { return "record:" + ack; };
   transport.SetHooks(hooks);
+  // Waiters wake on their own reply; no empty wait step may touch the last
+  // reply text here.
+  transport.Timings().wait_step_ms = 60'000;
   ConnectToServer();
   transport.StartReceiveThread();
   for (const Case& c : cases) {
@@ -183,13 +186,28 @@ TEST_F(TransportTest, BrokenFramesEndTheReadWithAClearText) {
   }
 }
 
-TEST_F(TransportTest, ReceiveThreadEndsWhenTheServerCloses) {
-  ConnectToServer();
-  transport.StartReceiveThread();
-  server.CloseClient();
-  EXPECT_TRUE(Eventually([&] { return !session.flags.Test(kConnected); }));
-  EXPECT_FALSE(session.socket_error.Empty());
-  EXPECT_FALSE(transport.IsOpen());
+TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected_part;
+  } cases[] = {
+      {"closed between frames", "", "connection lost"},
+      {"closed mid-frame", std::string("\0\0\0\x10\0\0\0\0", 8), "in the middle of a frame"},
+      {"huge length claim", std::string("\x7F\xFF\xFF\xFF", 4), "exceeds the limit"},
+  };
+  for (const Case& c : cases) {
+    session.socket_error.Set("");
+    ConnectToServer();
+    transport.StartReceiveThread();
+    ASSERT_TRUE(server.SendBytes(c.bytes));
+    server.CloseClient();
+    EXPECT_TRUE(Eventually([&] { return !session.flags.Test(kConnected); })) << c.name;
+    EXPECT_NE(session.socket_error.Get().find(c.expected_part), std::string::npos)
+        << c.name << ": " << session.socket_error.Get();
+    EXPECT_FALSE(transport.IsOpen());
+    transport.StopReceiveThread();
+  }
 }
 
 TEST_F(TransportTest, FailedReconnectionSendsNothing) {
