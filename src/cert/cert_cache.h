@@ -119,7 +119,7 @@ class CertCache {
 
   void WorkerLoop();
   EntryPtr FindLocked(const std::string& key);
-  void RemoveEntryLocked(const std::string& key);
+  void RemoveAllEntriesLocked();
   TokenResult PopTokenLocked(Entry& entry);
   void StoreResult(const EntryPtr& entry, const std::string& key, int status, const std::string& signature);
 

@@ -1,5 +1,6 @@
 // The certificate worker and the token queue: signing ahead of time, taking
 // ready tokens, and starting and stopping the worker thread.
+#include <algorithm>
 #include <cstdio>
 
 #include "cert/cert_cache.h"
@@ -24,17 +25,20 @@ std::string Format(const char* format, int value) {
 
 }  // namespace
 
+void CertCache::RemoveAllEntriesLocked() {
+  for (auto& [key, entry] : entries_) {
+    entry->queue.clear();
+    entry->ready.Set();  // waiters wake and find no token
+  }
+  entries_.clear();
+}
+
 void CertCache::StartWorker() {
   platform::MutexLock lifecycle(lifecycle_mutex_);
   {
     platform::MutexLock lock(mutex_);
-    if (worker_running_) {
-      // A new library: the old worker goes first (and with it the entries).
-      for (auto& [key, entry] : entries_) {
-        entry->queue.clear();
-        entry->ready.Set();
-      }
-      entries_.clear();
+    if (worker_running_) {  // a new library: the old worker and its entries go first
+      RemoveAllEntriesLocked();
       stop_requested_ = true;
     }
   }
@@ -49,11 +53,7 @@ void CertCache::StopWorker() {
   platform::MutexLock lifecycle(lifecycle_mutex_);
   {
     platform::MutexLock lock(mutex_);
-    for (auto& [key, entry] : entries_) {
-      entry->queue.clear();
-      entry->ready.Set();  // waiters wake and find no token
-    }
-    entries_.clear();
+    RemoveAllEntriesLocked();
     stop_requested_ = true;
   }
   // The worker ends at its next round; a signing in progress finishes first.
@@ -148,16 +148,18 @@ TokenResult CertCache::TakeSignToken(const std::string& key) {
   const TokenResult no_certificate{-1, std::string(), text::kCertErrorCa};
   if (key.empty()) return no_certificate;
   EntryPtr entry;
+  int64_t wait_ms;
   {
     platform::MutexLock lock(mutex_);
     entry = FindLocked(key);
     if (!entry) return no_certificate;
     if (!entry->queue.empty()) return PopTokenLocked(*entry);
     entry->ready.ResetEvent();
+    wait_ms = token_wait_ms_;
   }
   // Bounded: another waiter may win each token, so wait again only until
   // the deadline.
-  const uint64_t deadline = clock_.TickCount64() + static_cast<uint64_t>(token_wait_ms_);
+  const uint64_t deadline = clock_.TickCount64() + static_cast<uint64_t>(std::max<int64_t>(wait_ms, 0));
   for (;;) {
     uint64_t now = clock_.TickCount64();
     bool woke = now < deadline && entry->ready.Wait(static_cast<int64_t>(deadline - now));

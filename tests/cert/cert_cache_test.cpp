@@ -128,9 +128,7 @@ TEST_F(CertCacheTest, OnlyTheLoginUserIsAnnouncedAndOnlyWhileNotVerified) {
 
 TEST_F(CertCacheTest, RefusedAnnouncementClearsVerifiedButRegistrationSucceeds) {
   session_.reply = "Error: refused";
-  session_.verified = true;
   cache_.StartWorker();
-  session_.verified = false;
   EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistered, "A123456789"));
   EXPECT_EQ(session_.sent.size(), 1u);
   EXPECT_FALSE(session_.verified);
