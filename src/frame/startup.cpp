@@ -5,21 +5,16 @@
 
 #include "frame/diagnostics.h"
 #include "frame/error_texts.h"
-#include "frame/proxy_credentials.h"
 #include "frame/startup_settings.h"
 #include "frame/user_id.h"
 #include "frame/version.h"
+#include "net/proxy_tunnel.h"
+#include "net/request_handles.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "q6/texts.h"
 
 namespace q6 {
-
-int ChooseMultiplierIndex(uint64_t performance_counter) {
-  uint32_t v = static_cast<uint32_t>(performance_counter);
-  while (v != 0 && (v & 1) == 0) v >>= 1;
-  return static_cast<int>(v % 100);
-}
 
 Startup::Startup(SessionState& session, OperationLog& log, platform::Clock& clock, StartupSteps steps)
     : session_(session), log_(log), clock_(clock), steps_(std::move(steps)) {}
@@ -29,7 +24,7 @@ std::string Startup::InitQ6(const char* user_id, char* password) {
   session_.version_error.Set("");
   session_.user_id = std::string(user_id ? user_id : "");
   session_.stored_password.Store(password ? password : "");
-  session_.multiplier_index = ChooseMultiplierIndex(clock_.PerformanceCounter());
+  session_.multiplier_index = net::ChooseMultiplierIndex(clock_.PerformanceCounter());
   log_.Write(kLogTrace, "%s(%d): DLL_PATH=%s\r\n", "q6", __LINE__, session_.dll_path.c_str());
   session_.user_id = NormalizeUserId(session_.user_id);
 
@@ -49,7 +44,6 @@ std::string Startup::InitQ6(const char* user_id, char* password) {
 
   std::string failure;
   if (!ReadConfiguration(&failure)) return failure;
-  if (!steps_.connect_and_log_in) return text::kConnectStepMissing;
   return steps_.connect_and_log_in(password);
 }
 
@@ -74,16 +68,15 @@ bool Startup::ReadConfiguration(std::string* failure) {
 
   if (!settings.proxy_address.empty() && settings.proxy_port != 0) {
     if (!settings.proxy_account.empty()) {
-      std::optional<std::string> auth =
-          EncodeProxyCredentials(settings.proxy_account, settings.proxy_password);
-      if (!auth) {
-        // The tunnel request has room for 57 joined bytes; cutting them would
-        // send credentials the proxy can only refuse.
-        *failure = text::kProxyCredentialsTooLong;
+      // The tunnel request has room for 57 joined bytes; cutting them would
+      // send credentials the proxy can only refuse.
+      *failure = net::CheckProxyCredentials(settings.proxy_account, settings.proxy_password);
+      if (!failure->empty()) {
         log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, failure->c_str());
         return false;
       }
-      session_.server.proxy_auth = *auth;
+      session_.server.proxy_auth =
+          net::Base64EncodeCredentials(settings.proxy_account + ":" + settings.proxy_password);
     }
     session_.server.proxy_address = settings.proxy_address;
     session_.server.proxy_port = settings.proxy_port;

@@ -40,8 +40,4 @@ class Startup {
   StartupSteps steps_;
 };
 
-// The multiplier index for request handles: the performance counter's low
-// 32 bits without their trailing zero bits, modulo 100.
-int ChooseMultiplierIndex(uint64_t performance_counter);
-
 }  // namespace q6

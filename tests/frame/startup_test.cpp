@@ -79,7 +79,7 @@ TEST_F(StartupTest, ProxyNeedsBothAddressAndPortAndCredentialsMustFit) {
   EXPECT_EQ(session_.server.proxy_address, "");
   folder_.Write("q6.ini", "[Server]\nAddress=h\nPort=1\nProxyAddress=p\nProxyPort=8\nProxyAccount=" +
                               std::string(40, 'a') + "\nProxyPassword=" + std::string(20, 'b') + "\n");
-  EXPECT_EQ(Init(), text::kProxyCredentialsTooLong);
+  EXPECT_EQ(Init(), text::kNetProxyCredentialsTooLong);
 }
 
 TEST_F(StartupTest, SignerAndLogFailures) {

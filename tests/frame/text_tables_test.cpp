@@ -4,8 +4,6 @@
 
 #include "frame/error_texts.h"
 #include "frame/password_store.h"
-#include "frame/proxy_credentials.h"
-#include "frame/startup.h"
 #include "frame/user_id.h"
 
 namespace q6 {
@@ -73,21 +71,6 @@ TEST(UserId, PaddedAndUpperCasedByCharacter) {
       {"b\xA4", "B\xA4        "},  // a lone lead byte at the end
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeUserId(c.in), c.out) << c.in;
-}
-
-TEST(ProxyCredentials, Base64OfJoinedTextUpTo57Bytes) {
-  EXPECT_EQ(EncodeProxyCredentials("u", "p"), "dTpw");
-  EXPECT_EQ(EncodeProxyCredentials("Aladdin", "open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
-  std::string account(28, 'a'), password(28, 'p');  // 57 bytes joined
-  ASSERT_TRUE(EncodeProxyCredentials(account, password).has_value());
-  EXPECT_EQ(EncodeProxyCredentials(account, password)->size(), 76u);
-  EXPECT_FALSE(EncodeProxyCredentials(account, password + "x").has_value());
-}
-
-TEST(MultiplierIndex, DropsTrailingZeroBitsThenModulo100) {
-  EXPECT_EQ(ChooseMultiplierIndex(0), 0);
-  EXPECT_EQ(ChooseMultiplierIndex(0x100000000ull + 0x1F4), 25);  // 500 -> 125 -> 25
-  EXPECT_EQ(ChooseMultiplierIndex(12345), 45);
 }
 
 }  // namespace
