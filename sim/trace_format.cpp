@@ -64,9 +64,11 @@ std::string DescribeRequestBody(uint32_t tr, std::string_view body) {
       std::string masked(body.size() - 11, '*');
       return "[" + PrintableText(body.substr(0, 10)) + masked + PrintableText(body.substr(body.size() - 1)) + "]";
     }
-    case kTrRegistration:
-      return "flag '" + PrintableText(body.substr(0, 1)) + "' count '" + PrintableText(body.substr(1, 3)) +
-             "' entries [" + PrintableText(body.substr(std::min<size_t>(4, body.size()))) + "]";
+    case kTrRegistration: {
+      auto slice = [body](size_t pos, size_t n) { return pos < body.size() ? body.substr(pos, n) : std::string_view(); };
+      return "flag '" + PrintableText(slice(0, 1)) + "' count '" + PrintableText(slice(1, 3)) + "' entries [" +
+             PrintableText(slice(4, std::string_view::npos)) + "]";
+    }
     case kTrCertificate: {
       std::string_view token = body.substr(0, std::min(body.size(), kCertTokenArea));
       size_t end = token.find('\0');

@@ -172,6 +172,22 @@ TEST_F(SimServerTest, RegistrationAnswerWhenConfigured) {
   EXPECT_EQ(reply->body, "OK");
 }
 
+TEST_F(SimServerTest, MalformedBodiesNeverStopTheServer) {
+  Start();
+  auto client = Connect();
+  for (uint32_t tr : {100138u, 20000u, 100135u, 50002u, 20001u, 100040u, 16208u}) {
+    for (std::string body : {std::string(), std::string("Y\0", 2), std::string(5000, 'x')}) {
+      ASSERT_TRUE(client->Send(tr, kUser, kGoodHandle, body));
+      ASSERT_TRUE(client->Send(2, kUser, kGoodHandle + 1, ""));
+      std::optional<RawFrame> reply;
+      do {
+        reply = client->Read();
+        ASSERT_TRUE(reply) << "TR " << tr << " with " << body.size() << " bytes";
+      } while (reply->Handle() != kGoodHandle + 1);
+    }
+  }
+}
+
 TEST_F(SimServerTest, TraceMasksThePassword) {
   Start();
   auto client = Connect();
