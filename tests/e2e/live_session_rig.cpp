@@ -1,0 +1,51 @@
+#include "live_session_rig.h"
+
+#include <gtest/gtest.h>
+
+#include "reports/echo_converters.h"
+
+namespace q6::testing {
+
+q6sim::Config SandboxConfig() {
+  q6sim::Config config;
+  config.order_port = config.test_port = config.control_port = 0;
+  config.verify_certificates = false;
+  q6sim::User user;
+  user.id = kUser;
+  user.password = kPassword;
+  user.login_flag = '1';
+  user.accounts = {{'S', "9A95", "1234567", "stock account"}, {'F', "F000000", "7654321", "futures"}};
+  config.users.push_back(user);
+  return config;
+}
+
+LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Server>(config)) {
+  std::string error;
+  if (!sim_->Start(&error)) ADD_FAILURE() << "sandbox: " << error;
+  state.user_id = kUser;
+  state.dll_path = folder.Path();
+  state.version_text.Set("10010");
+  state.server.address = "127.0.0.1";
+  state.server.port = sim_->OrderPort();
+  folder.Write("q6.ini", "[Server]\ntest_Address=127.0.0.1\ntest_Port=" + std::to_string(sim_->TestPort()) + "\n");
+  transport.Timings().wait_step_ms = 20;
+  transport.SetHooks(net::TransportHooks{
+      [this](const std::string& record) { responses.AddResponse(record); },
+      [](const std::string& ack) { return reports::ConvertAcknowledgement(ack).value_or(std::string()); },
+      [this] { return session.Reconnect(); }});
+}
+
+LiveSession::~LiveSession() {
+  session.LogOut();
+  transport.StopReceiveThread();
+  sim_->Stop();
+}
+
+std::string LiveSession::LogIn(const char* password) {
+  state.stored_password.Store(password);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%s", password);
+  return session.ConnectAndLogIn(buffer);
+}
+
+}  // namespace q6::testing

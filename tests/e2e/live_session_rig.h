@@ -1,0 +1,52 @@
+// A session of the component's own subsystems against an in-process sandbox
+// server on loopback: the transport, the handshake and the response store
+// wired as the process wires them, with state of their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/session_state.h"
+#include "log/log.h"
+#include "net/transport.h"
+#include "reports/response_store.h"
+#include "session/exam1st.h"
+#include "session/session.h"
+#include "session/transport_connection.h"
+#include "sim/sim_server.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder.h"
+
+namespace q6::testing {
+
+// The sandbox's user for these tests.
+inline constexpr char kUser[] = "A123456789";
+inline constexpr char kPassword[] = "pass1234";
+
+q6sim::Config SandboxConfig();
+
+class LiveSession {
+ public:
+  explicit LiveSession(q6sim::Config config = SandboxConfig());
+  ~LiveSession();
+
+  // init_q6 from the connection on; returns the result text.
+  std::string LogIn(const char* password = kPassword);
+
+  q6sim::Server& sim() { return *sim_; }
+
+  TempFolder folder;
+  FakeClock clock;
+  SessionState state;
+  OperationLog log{clock, [](const char*) {}};
+  reports::ResponseStore responses{[] { return std::string("Global\\q6rspE2ETEST"); }};
+  net::Transport transport{state, log, clock};
+  session::TransportConnection connection{transport};
+  session::Session session{state, connection, clock};
+  session::CertificationTest exam{state, clock};
+
+ private:
+  std::unique_ptr<q6sim::Server> sim_;
+};
+
+}  // namespace q6::testing
