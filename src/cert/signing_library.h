@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cert/signer.h"
-#include "../../signer/signer_api.h"
+#include "signer/signer_api.h"
 
 namespace q6::cert {
 

@@ -11,10 +11,6 @@ q6_result NotLoggedIn() { return q6::MakeResult(q6::text::kNotLoggedIn); }
 
 extern "C" {
 
-Q6_API q6_result add_acc_ca(const char*, const char*, const char*, const char*, const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result verify_ca_pass(const char*, const char*) { return NotLoggedIn(); }
 
 Q6_API q6_result get_response(void) { return NotLoggedIn(); }
 Q6_API q6_result stock_order(const char*, const char*, const char*, const char*, const char*,

@@ -1,26 +1,9 @@
 #include "frame/process.h"
 
-#include "platform/module.h"
+#include "cert/signer_lifecycle.h"
 #include "reports/echo_converters.h"
 
 namespace q6 {
-namespace {
-
-// Until the certificate subsystem binds the signing library, start-up only
-// checks that the library and its eight entry points are there.
-bool SigningLibraryPresent(const std::string& folder) {
-  static constexpr const char* kNames[] = {"getCert",    "getCertSerial", "getErrorCode",
-                                           "getErrorMessage", "getVersion", "selectUser3",
-                                           "signP1v2",   "signPkcs7v2"};
-  void* library = platform::LoadLibraryFile(folder + platform::SharedLibraryFileName("VODoriredevoVAZ_e64"));
-  if (library == nullptr) return false;
-  bool all = true;
-  for (const char* name : kNames) all = all && platform::FindSymbol(library, name) != nullptr;
-  platform::FreeLibraryFile(library);
-  return all;
-}
-
-}  // namespace
 
 Process::Process()
     : clock(platform::SystemClock()),
@@ -28,11 +11,20 @@ Process::Process()
       responses([this] { return reports::ReportEventName(module_handle); }),
       transport(session, log, clock),
       connection(transport),
-      server_session(session, connection, clock),
+      server_session(session, connection, clock,
+                     session::CertificateHooks{[this] { certificates.StopWorker(); },
+                                               [this] { certificates.ReplayRegistrations(); }}),
+      cert_link(session, transport, server_session),
+      certificates(clock, signing, cert_link),
       certification_test(session, clock),
       startup(session, log, clock,
-              StartupSteps{SigningLibraryPresent,
-                           [this](char* password) { return server_session.ConnectAndLogIn(password); }}) {
+              StartupSteps{[this](const std::string& folder) {
+                             return cert::LoadSigningLibrary(certificates, signing, folder);
+                           },
+                           [this](char* password) {
+                             certificates.SetPreCa(session.pre_ca);
+                             return server_session.ConnectAndLogIn(password);
+                           }}) {
   transport.SetHooks(net::TransportHooks{
       [this](const std::string& record) { responses.AddResponse(record); },
       [](const std::string& acknowledgement) {

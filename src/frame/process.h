@@ -6,9 +6,12 @@
 
 #include "frame/session_state.h"
 #include "frame/startup.h"
+#include "cert/cert_cache.h"
+#include "cert/signing_library.h"
 #include "log/log.h"
 #include "net/transport.h"
 #include "reports/response_store.h"
+#include "session/cert_link.h"
 #include "session/exam1st.h"
 #include "session/session.h"
 #include "session/transport_connection.h"
@@ -26,6 +29,9 @@ struct Process {
   net::Transport transport;
   session::TransportConnection connection;
   session::Session server_session;
+  cert::SigningLibrary signing;
+  session::CertLink cert_link;
+  cert::CertCache certificates;
   session::CertificationTest certification_test;
   Startup startup;
 };

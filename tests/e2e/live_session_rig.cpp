@@ -19,6 +19,14 @@ q6sim::Config SandboxConfig() {
   return config;
 }
 
+q6sim::Config VerifyingSandboxConfig() {
+  q6sim::Config config = SandboxConfig();
+  config.verify_certificates = true;
+  config.ca = std::string(Q6_TEST_CERTS) + "ca/ca.pem";
+  config.users[0].certificate = std::string(Q6_TEST_CERTS) + kUser + "/cert.pem";
+  return config;
+}
+
 LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Server>(config)) {
   std::string error;
   if (!sim_->Start(&error)) ADD_FAILURE() << "sandbox: " << error;
@@ -37,6 +45,8 @@ LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Se
 
 LiveSession::~LiveSession() {
   session.LogOut();
+  certificates.StopWorker();
+  signing.Unload();
   transport.StopReceiveThread();
   sim_->Stop();
 }

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "cert/cert_cache.h"
+#include "cert/signing_library.h"
 #include "frame/session_state.h"
 #include "log/log.h"
 #include "net/transport.h"
 #include "reports/response_store.h"
+#include "session/cert_link.h"
 #include "session/exam1st.h"
 #include "session/session.h"
 #include "session/transport_connection.h"
@@ -19,11 +22,13 @@
 
 namespace q6::testing {
 
-// The sandbox's user for these tests.
+// The sandbox's user for these tests (make_certs.sh makes its certificate).
 inline constexpr char kUser[] = "A123456789";
 inline constexpr char kPassword[] = "pass1234";
 
 q6sim::Config SandboxConfig();
+// The same, checking certificate registrations against the test CA.
+q6sim::Config VerifyingSandboxConfig();
 
 class LiveSession {
  public:
@@ -42,8 +47,13 @@ class LiveSession {
   reports::ResponseStore responses{[] { return std::string("Global\\q6rspE2ETEST"); }};
   net::Transport transport{state, log, clock};
   session::TransportConnection connection{transport};
-  session::Session session{state, connection, clock};
+  session::Session session{state, connection, clock,
+                           session::CertificateHooks{[this] { certificates.StopWorker(); },
+                                                     [this] { certificates.ReplayRegistrations(); }}};
   session::CertificationTest exam{state, clock};
+  cert::SigningLibrary signing;
+  session::CertLink cert_link{state, transport, session};
+  cert::CertCache certificates{platform::SystemClock(), signing, cert_link};
 
  private:
   std::unique_ptr<q6sim::Server> sim_;

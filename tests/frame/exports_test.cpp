@@ -5,6 +5,7 @@
 
 #include "frame/diagnostics.h"
 #include "frame/process.h"
+#include "frame/reply_text.h"
 #include "q6.h"
 #include "q6/texts.h"
 
@@ -34,8 +35,7 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
   const char* n = nullptr;
   q6_result* o = nullptr;
   std::string not_logged_in = q6::text::kNotLoggedIn;
-  for (q6_result r : {exam1st(n, n, n, n), add_acc_ca(n, n, n, n, n), verify_ca_pass(n, n),
-                      get_response(),
+  for (q6_result r : {exam1st(n, n, n, n), get_response(),
                       stock_order(n, n, n, n, n, n, n, n), stock_order2(n, n, n, n, n, n, n, n, n),
                       stock_change(n, n, n, n, n, n, n, n, n, n, n),
                       stock_cancel(n, n, n, n, n, n, n, n), future_order(n, n, n, n, n, n, n, n, n),
@@ -50,6 +50,8 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
                       fo_get_hist_info(n, n, n, n)}) {
     EXPECT_EQ(Take(r), not_logged_in);
   }
+  EXPECT_TRUE(q6::IsErrorReply(Take(verify_ca_pass(n, n))));
+  EXPECT_FALSE(Take(add_acc_ca(n, n, n, n, n)).empty());
   EXPECT_EQ(do_register(1), -1);
   EXPECT_EQ(log_out(), 0);
   EXPECT_EQ(Take(get_response_log()), q6::text::kNoReports);

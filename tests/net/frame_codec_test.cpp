@@ -145,7 +145,9 @@ TEST(ReplyDecoder, CarriesRawAndTextBodiesByTrCode) {
     DecodedReply r = DecodeReply(h, reinterpret_cast<const uint8_t*>(body.data()), body.size(), {});
     EXPECT_EQ(r.text, c.raw ? "AB" : "AB CD") << c.tr;
     EXPECT_EQ(r.raw_body.has_value(), c.raw) << c.tr;
-    if (c.raw) EXPECT_EQ(*r.raw_body, Bytes(body)) << c.tr;
+    if (c.raw) {
+      EXPECT_EQ(*r.raw_body, Bytes(body)) << c.tr;
+    }
   }
 }
 

@@ -163,7 +163,9 @@ TEST(SessionHandshake, FailureTexts) {
     char password[] = "pw";
     EXPECT_EQ(rig.session.ConnectAndLogIn(password), c.expected) << c.name;
     EXPECT_FALSE(rig.state.flags.Test(kInitialized)) << c.name;
-    if (std::string(c.name) != "connect") EXPECT_EQ(rig.connection.events.back(), "close") << c.name;
+    if (std::string(c.name) != "connect") {
+      EXPECT_EQ(rig.connection.events.back(), "close") << c.name;
+    }
   }
 }
 

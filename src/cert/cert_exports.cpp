@@ -1,0 +1,19 @@
+// The certificate exports, thin over the process's certificate cache.
+#include "frame/process.h"
+#include "frame/result.h"
+
+extern "C" {
+
+Q6_API q6_result add_acc_ca(const char* branch, const char* acct, const char* userid,
+                            const char* capath, const char* pass) {
+  return q6::MakeResult(q6::TheProcess().certificates.AddAccountCa(
+      std::string(q6::Arg(branch)), std::string(q6::Arg(acct)), std::string(q6::Arg(userid)),
+      std::string(q6::Arg(capath)), std::string(q6::Arg(pass))));
+}
+
+Q6_API q6_result verify_ca_pass(const char* branch, const char* acct) {
+  return q6::MakeResult(
+      q6::TheProcess().certificates.VerifyCaPass(std::string(q6::Arg(branch)), std::string(q6::Arg(acct))));
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+#include "session/cert_link.h"
+
+#include "net/frame_header.h"
+
+namespace q6::session {
+namespace {
+constexpr uint32_t kTrCertificateRegistration = 100040;
+}
+
+void CertLink::SetCertVerified(bool on) {
+  if (!on) {
+    state_.flags.Clear(kCertVerified);
+    return;
+  }
+  state_.flags.Set(kCertVerified);
+  session_.OnCertificateVerified();
+}
+
+std::optional<std::string> CertLink::HolderIdOf(const std::string& branch, const std::string& acct) {
+  std::optional<AccountRecord> record = state_.accounts.Find(branch, acct);
+  if (!record) return std::nullopt;
+  return record->holder_id.substr(0, 10);
+}
+
+std::string CertLink::SendTr100040(const std::string& key, const std::string& body) {
+  state_.caller_name = "TR100040";
+  const uint32_t handle = transport_.NextRequestHandle();
+  std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
+  net::FormatRequestHeader(frame.data(), key, transport_.ClientAddress(), kTrCertificateRegistration, handle);
+  net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
+  std::copy(body.begin(), body.end(), frame.begin() + net::kHeaderSize);
+  // The reply is awaited whatever the send did: a failed send shows as the
+  // wait's time-out text.
+  transport_.SendFrame(frame.data(), frame.size());
+  return transport_.WaitReply(handle);
+}
+
+}  // namespace q6::session
