@@ -1,14 +1,22 @@
 // The example trading program. It loads the component at run time, as a
-// customer's program does, calls it step by step and prints each answer
-// decoded from code page 950 to UTF-8.
+// customer's program does, runs a session step by step and prints each
+// answer decoded from code page 950 to UTF-8.
 //
-//   q6demo <path of the component library> [user id] [password]
+//   q6demo <libq6x64.so> <user id> <password> <certificate folder> [control port]
+//
+// With a control port, the program also steers the local sandbox server
+// (q6sim) to push a report and to drop the connection, which no real server
+// would do on request.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/module.h"
+#include "platform/socket.h"
+#include "platform/sync.h"
 #include "q6.h"
 
 namespace {
@@ -25,20 +33,81 @@ Fn Find(const char* name) {
   return reinterpret_cast<Fn>(symbol);
 }
 
-// Prints a result string and frees it.
-void Show(const char* call, q6_result r) {
+std::string Utf8(std::string_view cp950) { return q6::platform::Cp950ToUtf8(cp950); }
+
+// Prints a result string and frees it; returns its bytes.
+std::string Show(const std::string& call, q6_result r) {
   static auto length = Find<unsigned (*)(q6_result)>("q6_result_length");
   static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
   std::string bytes(reinterpret_cast<const char*>(r), length(r));
-  std::printf("%s\n  -> %s\n", call, q6::platform::Cp950ToUtf8(bytes).c_str());
+  std::printf("%s\n  -> %s\n", call.c_str(), Utf8(bytes).c_str());
   free_result(r);
+  return bytes;
+}
+
+// One command to the sandbox's control port; returns its answer line.
+std::string Steer(int port, const std::string& command) {
+  using namespace q6::platform;
+  SocketHandle s = OpenTcpSocket();
+  uint32_t loopback = 0;
+  ParseIPv4("127.0.0.1", &loopback);
+  std::string answer;
+  if (ConnectIPv4(s, loopback, static_cast<uint16_t>(port)) == 0) {
+    std::string line = command + "\n";
+    SendSome(s, line.data(), static_cast<int>(line.size()));
+    char c;
+    while (RecvSome(s, &c, 1) == 1 && c != '\n') answer += c;
+  }
+  ShutdownAndClose(s);
+  std::printf("[sandbox] %s\n  -> %s\n", command.c_str(), answer.c_str());
+  return answer;
+}
+
+void DrainReports() {
+  auto check = Find<int (*)()>("check_response_buffer");
+  auto fifo = Find<int (*)(char*)>("fifo_response");
+  using Out = q6_result*;
+  auto parse = Find<int (*)(const char*, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out,
+                            Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out)>("parse_response");
+  static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
+  while (check() == 1) {
+    char record[247];
+    int n = fifo(record);
+    std::printf("fifo_response(buffer)\n  -> %d: [%s]\n", n, Utf8(std::string(record, n)).c_str());
+    q6_result f[26] = {};
+    parse(record + 4, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
+          &f[12], &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23],
+          &f[24], &f[25]);
+    std::printf("parse_response: branch [%s] account [%s] code [%s] price [%s] quantity [%s] note [%s]\n",
+                f[0], f[1], f[5], f[8], f[11], f[15]);
+    for (q6_result r : f) free_result(r);
+  }
+}
+
+// A report record as the server pushes it: reply code, record type and the
+// 219-character body with a few fields at their places.
+std::string SampleReport(const char* code, const std::string& branch, const std::string& account,
+                         const char* note) {
+  std::string body(219, ' ');
+  auto put = [&body](size_t at, const std::string& text) { body.replace(at, text.size(), text); };
+  put(0, branch);
+  put(8, account);
+  put(34, "2330");
+  put(49, "0005820000");  // price field, four decimals
+  put(72, "000001");
+  put(108, note);
+  return std::string(code) + "01" + body;
+}
+
+bool WaitForReport(void* event) {
+  return q6::platform::WaitNamedEventHandle(event, 5000);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: q6demo <libq6x64.so> [user id] [password]\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: q6demo <libq6x64.so> <user id> <password> <certificate folder> [control port]\n");
     return 2;
   }
   library = q6::platform::LoadLibraryFile(argv[1]);
@@ -46,19 +115,60 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);
     return 1;
   }
-  const char* user = argc > 2 ? argv[2] : "DEMO000001";
-  char password[64] = "demo1234";
-  if (argc > 3) std::snprintf(password, sizeof password, "%s", argv[3]);
+  const std::string user = argv[2];
+  char password[64];
+  std::snprintf(password, sizeof password, "%s", argv[3]);
+  const std::string certificates = argv[4];
+  const int control = argc > 5 ? std::atoi(argv[5]) : 0;
 
   using Text0 = q6_result (*)();
+  using Text2 = q6_result (*)(const char*, const char*);
   Show("show_version()", Find<Text0>("show_version")());
   Show("change_echo()", Find<Text0>("change_echo")());
   Show("change_echo()", Find<Text0>("change_echo")());
-  Show("show_ip()", Find<Text0>("show_ip")());
-  std::string call = std::string("init_q6(\"") + user + "\", password)";
-  Show(call.c_str(), Find<q6_result (*)(const char*, char*)>("init_q6")(user, password));
+
+  std::string init = Show("init_q6(\"" + user + "\", password)",
+                          Find<q6_result (*)(const char*, char*)>("init_q6")(user.c_str(), password));
+  std::printf("  (the password buffer now begins with %02X %02X)\n", static_cast<unsigned char>(password[0]),
+              static_cast<unsigned char>(password[1]));
+  if (init.find("Error") != std::string::npos || init.rfind("\xAA\xEC", 0) != 0) {
+    // Anything but the success text (it begins with the first character of
+    // the success message) ends the example here.
+    std::printf("log_out()\n  -> %d\n", Find<int (*)()>("log_out")());
+    return 1;
+  }
   Show("show_ip()", Find<Text0>("show_ip")());
   Show("show_version()", Find<Text0>("show_version")());
+  Show("show_list2()", Find<Text0>("show_list2")());
+
+  const std::string branch = "9A95", account = "1234567";
+  Show("add_acc_ca(\"" + branch + "\", \"" + account + "\", \"" + user + "\", certificate folder, password)",
+       Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*)>("add_acc_ca")(
+           branch.c_str(), account.c_str(), user.c_str(), (certificates + "/" + user).c_str(), "q6demo"));
+  Show("verify_ca_pass(\"" + branch + "\", \"" + account + "\")  (empty: the certificate is usable)",
+       Find<Text2>("verify_ca_pass")(branch.c_str(), account.c_str()));
+  std::printf("do_register(1)\n  -> %d\n", Find<int (*)(int)>("do_register")(1));
+
+  Show("get_response_evtname()", Find<Text0>("get_response_evtname")());
+  void* event = Find<void* (*)()>("get_response_evt")();
+  std::printf("get_response_evt()\n  -> %s\n", event ? "a handle to the report event" : "no handle");
+
+  if (control != 0 && event != nullptr) {
+    Steer(control, "push " + user + " " + SampleReport("95", branch, account, "sample fill report"));
+    std::printf("waiting for the report event ...\n  -> %s\n", WaitForReport(event) ? "signalled" : "not signalled");
+    DrainReports();
+
+    Steer(control, "drop " + user);
+    std::printf("waiting for the component to reconnect by itself ...\n");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Show("show_ip()", Find<Text0>("show_ip")());
+    Steer(control, "push " + user + " " + SampleReport("96", branch, account, "report after reconnection"));
+    std::printf("waiting for the report event ...\n  -> %s\n", WaitForReport(event) ? "signalled" : "not signalled");
+    DrainReports();
+  }
+  if (event) Find<void (*)(void*)>("q6_close_event")(event);
+
   std::printf("log_out()\n  -> %d\n", Find<int (*)()>("log_out")());
+  Show("show_list2()  (empty after log_out)", Find<Text0>("show_list2")());
   return 0;
 }

@@ -23,7 +23,7 @@ if [ -x "$BUILD/bin/q6sim" ] && [ -f "$ROOT/sim/demo/q6sim.ini" ]; then
   DATA="$DEMO/data"
   [ -x "$ROOT/signer/make_certs.sh" ] && "$ROOT/signer/make_certs.sh" "$DATA" >/dev/null
   echo "== starting the sandbox server (q6sim) =="
-  "$BUILD/bin/q6sim" --config "$ROOT/sim/demo/q6sim.ini" --data "$DATA" 2>&1 | sed 's/^/[q6sim] /' &
+  "$BUILD/bin/q6sim" --config "$ROOT/sim/demo/q6sim.ini" --data "$DATA" > "$DEMO/q6sim.trace" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 50); do
     (exec 3<>/dev/tcp/127.0.0.1/7001) 2>/dev/null && break
@@ -32,6 +32,12 @@ if [ -x "$BUILD/bin/q6sim" ] && [ -f "$ROOT/sim/demo/q6sim.ini" ]; then
 fi
 
 echo "== example session =="
-"$BUILD/bin/q6demo" "$DEMO/libq6x64.so" DEMO000001 demo1234
-echo "== operation log =="
-cat "$DEMO"/logs/*.txt 2>/dev/null | tail -n 20 | iconv -f CP950 -t UTF-8 || true
+STATUS=0
+"$BUILD/bin/q6demo" "$DEMO/libq6x64.so" DEMO000001 demo1234 "${DATA:-$DEMO}" ${SIM_PID:+7003} || STATUS=$?
+if [ -n "$SIM_PID" ]; then
+  echo "== what the sandbox server saw (its trace) =="
+  cat "$DEMO/q6sim.trace"
+fi
+echo "== the component's operation log (last lines) =="
+ls -t "$DEMO"/logs/*.txt 2>/dev/null | head -n 1 | xargs -r tail -n 25 | iconv -f CP950 -t UTF-8 -c || true
+exit $STATUS

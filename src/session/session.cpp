@@ -195,8 +195,8 @@ int Session::LogOut() {
   }
   if (state_.flags.Test(kCertVerified) && certificates_.stop) certificates_.stop();
   state_.flags.Clear(kSessionBits);
-  StopTimer();
   connection_.Close();
+  StopTimer();  // after closing, so that its last line shows the connection closed
   state_.accounts.Clear();
   state_.stored_password.Erase();
   return 0;
