@@ -159,16 +159,17 @@ void BM_RoundTripLibraryVersusRaw(benchmark::State& state) {
   RawClient raw(server.Port());
   std::vector<double> library_us, raw_us;
   for (auto _ : state) {
-    // Alternating keeps both under the same machine load.
-    library_us.push_back(client.RoundTripMicros(kBody));
-    raw_us.push_back(raw.RoundTripMicros(kBody));
+    // Blocks of each in turn keep both under the same machine load, while
+    // each block runs as a caller would run it (one request after another).
+    for (int i = 0; i < 500; ++i) library_us.push_back(client.RoundTripMicros(kBody));
+    for (int i = 0; i < 500; ++i) raw_us.push_back(raw.RoundTripMicros(kBody));
   }
   const double lib = Percentile(library_us, 0.5), plain = Percentile(raw_us, 0.5);
   state.counters["lib_median_us"] = lib;
   state.counters["raw_median_us"] = plain;
   state.counters["ratio"] = lib / plain;
 }
-BENCHMARK(BM_RoundTripLibraryVersusRaw)->Iterations(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTripLibraryVersusRaw)->Iterations(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // 8 callers at once, back to back: 8 requests are always in flight, so
 // their latency is mostly queueing for the 2 cores that the callers, the
@@ -201,5 +202,44 @@ void BM_EightCallers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EightCallers)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 8 callers at once as a trading program runs them: each thread sends when
+// it has something to send (after a random pause of 0.2 to 1 ms), so their
+// requests overlap without keeping both cores saturated. The tail then shows
+// what concurrent callers cost each other in the component (locks, wake-ups,
+// one socket), not the machine's run queue.
+void BM_EightPacedCallers(benchmark::State& state) {
+  constexpr int kThreads = 8, kPerThread = 400;
+  EchoServer server;
+  Client client(server.Port());
+  std::vector<double> single;
+  std::vector<double> all;
+  for (auto _ : state) {
+    for (int i = 0; i < kPerThread; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + (i * 7919) % 800));
+      single.push_back(client.RoundTripMicros(kBody));
+    }
+    std::mutex mutex;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+      callers.emplace_back([&, t] {
+        std::vector<double> mine;
+        for (int i = 0; i < kPerThread; ++i) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200 + ((i + 1) * (t + 13) * 7919) % 800));
+          mine.push_back(client.RoundTripMicros(kBody));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        all.insert(all.end(), mine.begin(), mine.end());
+      });
+    }
+    for (std::thread& t : callers) t.join();
+  }
+  const double median = Percentile(single, 0.5), p99 = Percentile(all, 0.99);
+  state.counters["single_median_us"] = median;
+  state.counters["median_8threads_us"] = Percentile(all, 0.5);
+  state.counters["p99_8threads_us"] = p99;
+  state.counters["p99_ratio"] = p99 / median;
+}
+BENCHMARK(BM_EightPacedCallers)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

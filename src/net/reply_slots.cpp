@@ -1,8 +1,19 @@
 #include "net/reply_slots.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace q6::net {
+namespace {
+constexpr int kPollRounds = 200;
+
+// One poller for every two processors, at least one.
+int MaxPollers() {
+  static const int max = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2));
+  return max;
+}
+}  // namespace
 
 uint64_t ReplySlots::Empty(int seq) {
   if (!Valid(seq)) return 0;
@@ -14,6 +25,8 @@ uint64_t ReplySlots::Empty(int seq) {
     slot.text.clear();
     slot.raw_body.reset();
     generation = ++slot.generation;
+    slot.ready.store(false, std::memory_order_release);
+    slot.generation_seen.store(generation, std::memory_order_release);
   }
   slot.changed.notify_all();  // a waiter of the old request must see the reuse
   return generation;
@@ -27,6 +40,7 @@ void ReplySlots::Fill(int seq, std::string text, std::optional<std::vector<uint8
     slot.filled = true;
     slot.text = std::move(text);
     slot.raw_body = std::move(raw_body);
+    slot.ready.store(true, std::memory_order_release);
   }
   slot.changed.notify_all();
 }
@@ -47,6 +61,21 @@ ReplySlots::Snapshot ReplySlots::WaitFilled(int seq, uint64_t generation, int64_
     return {};
   }
   const Slot& slot = slots_[static_cast<size_t>(seq - 1)];
+  // Replies on a quiet loopback or LAN come back within microseconds, while
+  // waking a blocked thread can cost tens of them: poll briefly first,
+  // yielding the processor to the receive thread, then block. Only a few
+  // waiters poll at once, so that pollers never crowd out the receive
+  // thread that fills their slots.
+  if (pollers_.fetch_add(1, std::memory_order_acq_rel) < MaxPollers()) {
+    for (int round = 0; round < kPollRounds; ++round) {
+      if (slot.ready.load(std::memory_order_acquire) ||
+          slot.generation_seen.load(std::memory_order_acquire) != generation) {
+        break;
+      }
+      std::this_thread::yield();
+    }
+  }
+  pollers_.fetch_sub(1, std::memory_order_acq_rel);
   platform::UniqueLock lock(mutex_);
   slot.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                         [&] { return slot.filled || slot.generation != generation; });

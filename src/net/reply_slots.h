@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <optional>
@@ -44,12 +45,17 @@ class ReplySlots {
     std::optional<std::vector<uint8_t>> raw_body;
     uint64_t generation = 0;
     mutable std::condition_variable changed;
+    // Mirrors of `filled` and `generation` that a waiter may poll without
+    // the lock before it blocks (see WaitFilled).
+    std::atomic<bool> ready{false};
+    std::atomic<uint64_t> generation_seen{0};
   };
   static bool Valid(int seq) { return seq >= 1 && seq <= kSequenceCount; }
 
   mutable platform::Mutex mutex_;  // guards every slot
   std::array<Slot, kSequenceCount> slots_;
   mutable std::condition_variable never_;  // paces waits for invalid handles
+  mutable std::atomic<int> pollers_{0};    // waiters polling before they block
 };
 
 }  // namespace q6::net
