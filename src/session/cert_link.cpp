@@ -1,12 +1,9 @@
 #include "session/cert_link.h"
 
 #include "net/frame_header.h"
+#include "net/tr_codes.h"
 
 namespace q6::session {
-namespace {
-constexpr uint32_t kTrCertificateRegistration = 100040;
-}
-
 void CertLink::SetCertVerified(bool on) {
   if (!on) {
     state_.flags.Clear(kCertVerified);
@@ -26,7 +23,7 @@ std::string CertLink::SendTr100040(const std::string& key, const std::string& bo
   state_.caller_name = "TR100040";
   const uint32_t handle = transport_.NextRequestHandle();
   std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
-  net::FormatRequestHeader(frame.data(), key, transport_.ClientAddress(), kTrCertificateRegistration, handle);
+  net::FormatRequestHeader(frame.data(), key, transport_.ClientAddress(), net::kTrCertificate, handle);
   net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
   std::copy(body.begin(), body.end(), frame.begin() + net::kHeaderSize);
   // The reply is awaited whatever the send did: a failed send shows as the

@@ -19,7 +19,7 @@ class Connection {
   // Clears Connected and closes the connection; harmless when closed.
   virtual void Close() = 0;
   // Sends a text request; the request handle, or 0 when nothing was sent.
-  virtual uint32_t SendText(std::string_view body, int32_t tr_code) = 0;
+  virtual uint32_t SendText(std::string_view body, uint32_t tr_code) = 0;
   // Sends a report-registration body; 0 when sent, -1 otherwise.
   virtual int SendRegistration(std::string_view body) = 0;
 

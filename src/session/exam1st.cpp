@@ -5,6 +5,7 @@
 #include "frame/startup_settings.h"
 #include "log/log.h"
 #include "net/frame_header.h"
+#include "net/tr_codes.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
 #include "q6/texts.h"
@@ -49,7 +50,7 @@ void CertificationTest::Send(std::string_view user_id, std::string_view branch,
         {user_id, branch, account, local, fields, now, static_cast<uint32_t>(std::rand()) & 0x7FFFFFFF});
     std::vector<uint8_t> frame(net::kHeaderSize + record.size(), 0);
     std::string id(user_id.substr(0, std::min<size_t>(user_id.size(), 11)));
-    net::FormatRequestHeader(frame.data(), id, local, kTrExam, kExamHandle);
+    net::FormatRequestHeader(frame.data(), id, local, net::kTrCertificationTest, kExamHandle);
     net::PutBigEndian32(frame.data(), static_cast<uint32_t>(record.size()));
     std::copy(record.begin(), record.end(), frame.begin() + net::kHeaderSize);
     size_t sent = 0;

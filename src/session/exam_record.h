@@ -15,7 +15,6 @@
 namespace q6::session {
 
 inline constexpr size_t kExamRecordSize = 116;
-inline constexpr int32_t kTrExam = 100134;
 inline constexpr uint32_t kExamHandle = 48879;  // 0xBEEF, fixed
 inline constexpr size_t kExamContentLimit = 64;  // the content must stay below it
 inline constexpr std::array<size_t, 12> kExamFieldWidths = {1, 6, 11, 1, 3, 3, 1, 6, 11, 1, 3, 3};

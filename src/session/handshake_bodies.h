@@ -13,14 +13,6 @@
 
 namespace q6::session {
 
-// TR codes of the handshake.
-inline constexpr int32_t kTrVersionCheck = 100138;
-inline constexpr int32_t kTrLogin = 20000;
-inline constexpr int32_t kTrSignedAccounts = 100135;
-inline constexpr int32_t kTrRegistration = 50002;
-inline constexpr int32_t kTrLogOut = 20001;
-inline constexpr int32_t kTrKeepAlive = 2;
-
 // "%4s%8s%10s": product "Q6", the version, the user id, each right-aligned.
 std::string VersionCheckBody(std::string_view version_text, std::string_view user_id);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/reply_text.h"
+#include "net/tr_codes.h"
 #include "q6/texts.h"
 #include "session/handshake_bodies.h"
 #include "session/keep_alive.h"
@@ -73,7 +74,7 @@ int Session::CheckVersion() {
   LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.c_str());
   state_.caller_name = "check_version";
   std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id);
-  if (connection_.SendText(body, kTrVersionCheck) == 0) {
+  if (connection_.SendText(body, net::kTrVersionCheck) == 0) {
     LogWrite(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
     return 0;
   }
@@ -99,7 +100,7 @@ int Session::Login(const char* password) {
   LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.c_str());
   state_.caller_name = "login";
   std::string body = LoginBody(state_.user_id, password ? password : "");
-  if (connection_.SendText(body, kTrLogin) == 0) {
+  if (connection_.SendText(body, net::kTrLogin) == 0) {
     LogWrite(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
   std::fill(body.begin(), body.end(), '\0');
@@ -115,7 +116,7 @@ int Session::Login(const char* password) {
 int Session::QuerySignedAccounts() {
   LogWrite(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
   state_.caller_name = "TR100135_QuerySignedAccounts";
-  connection_.SendText(SignedAccountsBody(state_.user_id, connection_.LocalAddress()), kTrSignedAccounts);
+  connection_.SendText(SignedAccountsBody(state_.user_id, connection_.LocalAddress()), net::kTrSignedAccounts);
   std::string body;
   int read = connection_.ReadFrameDirect(&body);
   if (read < 0) return read;
@@ -191,7 +192,7 @@ int Session::LogOut() {
   if (state_.flags.Test(kInitialized) && state_.flags.Test(kConnected)) {
     if (state_.reports_registered == 1) RegisterReports('N');
     state_.caller_name = "log_out";
-    connection_.SendText("", kTrLogOut);
+    connection_.SendText("", net::kTrLogout);
   }
   if (state_.flags.Test(kCertVerified) && certificates_.stop) certificates_.stop();
   state_.flags.Clear(kSessionBits);
@@ -239,7 +240,7 @@ int Session::Reconnect() {
 
 void Session::SendKeepAlive() {
   state_.caller_name = nullptr;
-  connection_.SendText("", kTrKeepAlive);
+  connection_.SendText("", net::kTrKeepAlive);
 }
 
 void Session::TimerTick() {

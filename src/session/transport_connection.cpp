@@ -9,8 +9,8 @@ int TransportConnection::Open() { return transport_.Connect(); }
 
 void TransportConnection::Close() { transport_.Disconnect(); }
 
-uint32_t TransportConnection::SendText(std::string_view body, int32_t tr_code) {
-  uint32_t handle = transport_.SendText(body, static_cast<uint32_t>(tr_code));
+uint32_t TransportConnection::SendText(std::string_view body, uint32_t tr_code) {
+  uint32_t handle = transport_.SendText(body, tr_code);
   last_handle_ = handle;
   return handle;
 }

@@ -14,7 +14,7 @@ class TransportConnection final : public Connection {
 
   int Open() override;
   void Close() override;
-  uint32_t SendText(std::string_view body, int32_t tr_code) override;
+  uint32_t SendText(std::string_view body, uint32_t tr_code) override;
   int SendRegistration(std::string_view body) override;
   Reply ReadReply(int64_t timeout_ms) override;
   int ReadFrameDirect(std::string* body) override;

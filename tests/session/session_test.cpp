@@ -29,7 +29,7 @@ class FakeConnection : public Connection {
     events.push_back("close");
     state->flags.Clear(kConnected);
   }
-  uint32_t SendText(std::string_view body, int32_t tr) override {
+  uint32_t SendText(std::string_view body, uint32_t tr) override {
     std::lock_guard<std::mutex> lock(mutex_);
     events.push_back("send " + std::to_string(tr) + " " + std::string(body));
     return send_ok ? 7 : 0;
