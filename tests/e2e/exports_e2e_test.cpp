@@ -1,0 +1,76 @@
+// The C exports as a customer's program calls them, against the sandbox:
+// the process-wide wiring of start-up, transport, session, certificates and
+// reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/process.h"
+#include "frame/reply_text.h"
+#include "live_session_rig.h"
+#include "platform/sync.h"
+#include "q6.h"
+#include "q6/texts.h"
+#include "support/wait_for.h"
+
+namespace q6::testing {
+namespace {
+
+std::string Take(q6_result r) {
+  std::string s(reinterpret_cast<const char*>(r), q6_result_length(r));
+  q6_free_result(r);
+  return s;
+}
+
+TEST(ExportsE2E, WholeSessionThroughTheExports) {
+  q6sim::Server sim(VerifyingSandboxConfig());
+  ASSERT_TRUE(sim.Start());
+  TempFolder folder;
+  folder.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim.OrderPort()) +
+                             "\nno_msgbox=1\nno_unsolicited=0\n");
+  folder.Write("err_code.txt", "020000No such record\n");
+  const std::string signer = "libVODoriredevoVAZ_e64.so";
+  std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder.Path() + signer);
+  TheProcess().session.dll_path = folder.Path();
+  // The report event is named after the module handle; give this test a
+  // name of its own (other test programs may run at the same time).
+  TheProcess().module_handle = 0x0E2E0001;
+
+  char password[] = "pass1234";
+  EXPECT_EQ(Take(init_q6("a123456789", password)), text::kInitSucceeded);
+  EXPECT_EQ(std::string(password, 8), std::string(8, '\xFF'));
+  char again[] = "pass1234";
+  EXPECT_EQ(Take(init_q6("a123456789", again)), text::kAlreadyInitialized);
+  EXPECT_EQ(Take(show_list2()), "S9A95-1234567-stockaccount\nFF000000-7654321-futures\n");
+  EXPECT_EQ(Take(show_ip()), "IP address : 127.0.0.1\nport : " + std::to_string(sim.OrderPort()));
+
+  std::string registered = Take(add_acc_ca("9A95", "1234567", "A123456789",
+                                           (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
+  EXPECT_FALSE(IsErrorReply(registered)) << registered;
+  EXPECT_EQ(Take(verify_ca_pass("9A95", "1234567")), "");
+  EXPECT_EQ(TheProcess().session.reports_registered, 1);  // no_unsolicited=0, after the certificate
+
+  void* event = get_response_evt();
+  ASSERT_NE(event, nullptr);
+  while (platform::WaitNamedEventHandle(event, 0)) {
+  }
+  ASSERT_EQ(sim.Push(kUser, q6sim::PadReportRecord("9501through the exports")), 1);
+  EXPECT_TRUE(platform::WaitNamedEventHandle(event, 5000));
+  q6_close_event(event);
+  EXPECT_EQ(check_response_buffer(), 1);
+  char record[247];
+  EXPECT_EQ(fifo_response(record), 246);
+  EXPECT_EQ(std::string(record, 23), "9501through the exports");
+
+  EXPECT_EQ(log_out(), 0);
+  EXPECT_EQ(TheProcess().session.flags.Word(), 0u);
+  EXPECT_EQ(Take(show_list2()), "");
+  ASSERT_TRUE(sim.WaitForFrames(kUser, 9, 5000));
+  std::vector<uint32_t> codes;
+  for (const auto& f : sim.Received(kUser)) codes.push_back(f.tr);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{100138, 20000, 100135, 100040, 50002, 50002, 50002, 50002, 20001}));
+  sim.Stop();
+}
+
+}  // namespace
+}  // namespace q6::testing
