@@ -47,17 +47,38 @@ bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
   return true;
 }
 
-// Reads one frame and sends it back as the reply (same handle, TR 16208).
-bool EchoOne(platform::SocketHandle s, std::vector<uint8_t>& frame) {
-  frame.resize(net::kHeaderSize);
-  if (!RecvAll(s, frame.data(), net::kHeaderSize)) return false;
-  const uint32_t length = net::GetBigEndian32(frame.data());
-  frame.resize(net::kHeaderSize + length);
-  if (!RecvAll(s, frame.data() + net::kHeaderSize, length)) return false;
-  std::memset(frame.data() + 4, 0, 8);
-  net::PutBigEndian32(frame.data() + net::kOffsetTrCode, 16208);
-  return SendAll(s, frame.data(), frame.size());
-}
+// Echoes every whole frame that has arrived as a reply (same handle, TR
+// 16208), all of them in one write: the server answers as fast as a busy
+// order server would, so the figures measure the client.
+class Echoer {
+ public:
+  explicit Echoer(platform::SocketHandle s) : s_(s), in_(64 * 1024) {}
+  bool Serve() {
+    const int got = platform::RecvSome(s_, in_.data() + have_, static_cast<int>(in_.size() - have_));
+    if (got <= 0) return false;
+    have_ += static_cast<size_t>(got);
+    out_.clear();
+    size_t at = 0;
+    while (have_ - at >= net::kHeaderSize) {
+      const size_t length = net::kHeaderSize + net::GetBigEndian32(in_.data() + at);
+      if (length > in_.size()) return false;
+      if (have_ - at < length) break;
+      const size_t start = out_.size();
+      out_.insert(out_.end(), in_.begin() + static_cast<long>(at), in_.begin() + static_cast<long>(at + length));
+      std::memset(out_.data() + start + 4, 0, 8);
+      net::PutBigEndian32(out_.data() + start + net::kOffsetTrCode, 16208);
+      at += length;
+    }
+    std::memmove(in_.data(), in_.data() + at, have_ - at);
+    have_ -= at;
+    return out_.empty() || SendAll(s_, out_.data(), out_.size());
+  }
+
+ private:
+  platform::SocketHandle s_;
+  std::vector<uint8_t> in_, out_;
+  size_t have_ = 0;
+};
 
 // Echoes frames on every accepted connection until the connection closes.
 class EchoServer {
@@ -71,8 +92,8 @@ class EchoServer {
         std::lock_guard<std::mutex> lock(mutex_);
         clients_.push_back(s);
         workers_.emplace_back([s] {
-          std::vector<uint8_t> frame;
-          while (EchoOne(s, frame)) {
+          Echoer echoer(s);
+          while (echoer.Serve()) {
           }
         });
       }
