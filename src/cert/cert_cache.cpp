@@ -46,7 +46,7 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
                                     const std::string& userid, const std::string& capath,
                                     const std::string& pass) {
   LogWrite(kLogSettings, text::kCertLogAddAccCa, __LINE__, branch.c_str(), acct.c_str(), userid.c_str());
-  if (userid.empty() || capath.empty() || pass.empty()) return text::kCertParameterLength;
+  if (userid.empty() || capath.empty() || pass.empty()) return text::kParameterLengthWrong;
 
   const std::string key = CacheKey(userid);
   EntryPtr entry;

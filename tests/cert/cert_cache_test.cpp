@@ -91,7 +91,7 @@ TEST_F(CertCacheTest, WrongPasswordIsStoredAndALaterGoodRegistrationSucceeds) {
 TEST_F(CertCacheTest, VerifyCaPassNamesWhatIsMissing) {
   EXPECT_EQ(cache_.VerifyCaPass("9A95", "0009999"), text::kCertAccountNotListed);
   EXPECT_EQ(cache_.VerifyCaPass("9A95", "0005678"), text::kCertRegisterFirst);
-  EXPECT_EQ(cache_.AddAccountCa("9A95", "0001234", "A123456789", "", "q6demo"), text::kCertParameterLength);
+  EXPECT_EQ(cache_.AddAccountCa("9A95", "0001234", "A123456789", "", "q6demo"), text::kParameterLengthWrong);
 }
 
 TEST_F(CertCacheTest, SignatureTooLongForTheTokenFailsTheRegistration) {

@@ -144,7 +144,7 @@ TEST(SessionE2E, CertificationTestReachesTheTestServer) {
   EXPECT_EQ(r.branch, "9A95");
   EXPECT_EQ(r.content, "B,2330,1000,1,ROD,LMT,S,2330,1000,2,IOC,MKT");
   EXPECT_EQ(live.exam.Submit(kUser, "9A-95", "1", "1"), text::kExamBadCharacter);
-  EXPECT_EQ(live.exam.Submit(kUser, "9A95", "1", std::string(64, '1')), text::kCertParameterLength);
+  EXPECT_EQ(live.exam.Submit(kUser, "9A95", "1", std::string(64, '1')), text::kParameterLengthWrong);
 }
 
 }  // namespace
