@@ -40,8 +40,10 @@ class PosixClock final : public Clock {
 }  // namespace
 
 Clock& SystemClock() {
-  static PosixClock clock;
-  return clock;
+  // Never destroyed: the component's threads may still read the clock while
+  // a host program runs its exit handlers.
+  static PosixClock* clock = new PosixClock();
+  return *clock;
 }
 
 }  // namespace q6::platform
