@@ -186,6 +186,7 @@ void Session::OnCertificateVerified() {
 
 int Session::LogOut() {
   LogWrite(kLogTrace, "q6(%d): %s\r\n", __LINE__, "log_out");
+  logging_out_ = true;  // a reconnection running now must not restore the session
   connection_.ForgetLocalAddress();
   registration_pending_ = false;
   // Unregister and say goodbye while the connection is still open.
@@ -196,10 +197,17 @@ int Session::LogOut() {
   }
   if (state_.flags.Test(kCertVerified) && certificates_.stop) certificates_.stop();
   state_.flags.Clear(kSessionBits);
-  connection_.Close();
+  connection_.Close();  // also ends the reads of a reconnection in progress
+  {
+    // Wait for that reconnection to give up, then close whatever it opened.
+    std::lock_guard<platform::RecursiveMutex> wait(reconnect_mutex_);
+    state_.flags.Clear(kSessionBits);
+    connection_.Close();
+  }
   StopTimer();  // after closing, so that its last line shows the connection closed
   state_.accounts.Clear();
   state_.stored_password.Erase();
+  logging_out_ = false;
   return 0;
 }
 
@@ -208,11 +216,15 @@ int Session::Reconnect() {
   std::lock_guard<platform::RecursiveMutex> once(reconnect_mutex_);
   state_.caller_name = "Reconnect";
   const SessionFlags& f = state_.flags;
-  if (!(f.Test(kCertVerified) && f.Test(kInitialized) && !f.Test(kConnected))) return 0;
+  if (logging_out_ || !(f.Test(kCertVerified) && f.Test(kInitialized) && !f.Test(kConnected))) return 0;
   state_.flags.Clear(kSessionBits);
 
   if (connection_.Open() != 0) {
     LogWrite(kLogConnection, text::kLogReconnectFailed, __LINE__, state_.socket_error.Get().c_str());
+    return -1;
+  }
+  if (logging_out_) {
+    connection_.Close();
     return -1;
   }
   LogWrite(kLogConnection, text::kLogReconnected, __LINE__);
@@ -224,6 +236,10 @@ int Session::Reconnect() {
   if (login != 0) {
     state_.socket_error.Set(state_.login_error.Get());
     LogWrite(kLogConnection, text::kLogReconnectLoginFailed, "q6", __LINE__);
+    return -1;
+  }
+  if (logging_out_) {
+    connection_.Close();
     return -1;
   }
 

@@ -69,6 +69,7 @@ class Session {
 
   platform::RecursiveMutex reconnect_mutex_;  // one Reconnect at a time
   std::atomic<bool> registration_pending_{false};  // no_unsolicited 0, not yet registered
+  std::atomic<bool> logging_out_{false};  // LogOut is running: Reconnect must not restore
 
   platform::Event timer_stop_{platform::Event::Reset::kManual};
   platform::Thread timer_;

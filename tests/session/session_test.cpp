@@ -2,6 +2,7 @@
 // registration, log-out, keep-alives and reconnection.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -28,6 +29,8 @@ class FakeConnection : public Connection {
     std::lock_guard<std::mutex> lock(mutex_);
     events.push_back("close");
     state->flags.Clear(kConnected);
+    closed = true;
+    closed_cv.notify_all();
   }
   uint32_t SendText(std::string_view body, uint32_t tr) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -40,7 +43,12 @@ class FakeConnection : public Connection {
     return 0;
   }
   Reply ReadReply(int64_t) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (hold_reads_until_close) {
+      reading = true;
+      read_started.notify_all();
+      closed_cv.wait(lock, [this] { return closed; });
+    }
     if (replies.empty()) return {"Error: SERVER TIME-OUT @ test", ""};
     Reply r = replies.front();
     replies.pop_front();
@@ -64,6 +72,9 @@ class FakeConnection : public Connection {
   int direct_result = 0;
   bool open_ok = true, send_ok = true;
   int opens = 0;
+  // Reads wait until the connection is closed (a server that is slow to answer).
+  bool hold_reads_until_close = false, reading = false, closed = false;
+  std::condition_variable read_started, closed_cv;
 };
 
 std::string Record(char market, const std::string& branch, const std::string& account) {
@@ -209,7 +220,7 @@ TEST_F(SessionTest, LogOutSaysGoodbyeBeforeClosing) {
   connection_.events.clear();
   EXPECT_EQ(session_.LogOut(), 0);
   EXPECT_EQ(connection_.events, (std::vector<std::string>{"forget address", "register N001", "register N002",
-                                                         "send 20001 ", "close"}));
+                                                         "send 20001 ", "close", "close"}));
   EXPECT_EQ(stops_, 1);
   EXPECT_EQ(state_.flags.Word(), 0u);
   EXPECT_EQ(state_.accounts.Size(), 0u);
@@ -262,6 +273,22 @@ TEST_F(SessionTest, ConcurrentReconnectsRunOnce) {
   session_.Reconnect();
   other.join();
   EXPECT_EQ(connection_.opens, 1);
+}
+
+TEST_F(SessionTest, LogOutDuringAReconnectionEndsTheSession) {
+  state_.stored_password.Store("secret");
+  state_.flags.Set(kInitialized | kCertVerified);
+  connection_.hold_reads_until_close = true;
+  connection_.replies.push_back({std::string(80, 'x'), ""});  // the login would even succeed
+  std::thread reconnecting([this] { EXPECT_EQ(session_.Reconnect(), -1); });
+  {
+    std::unique_lock<std::mutex> lock(connection_.mutex_);
+    connection_.read_started.wait(lock, [this] { return connection_.reading; });
+  }
+  EXPECT_EQ(session_.LogOut(), 0);
+  reconnecting.join();
+  EXPECT_EQ(state_.flags.Word(), 0u);
+  EXPECT_EQ(connection_.events.back(), "close");
 }
 
 TEST(WipePassword, StaysWithinThePassword) {
