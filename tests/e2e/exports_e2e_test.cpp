@@ -69,6 +69,15 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
   std::vector<uint32_t> codes;
   for (const auto& f : sim.Received(kUser)) codes.push_back(f.tr);
   EXPECT_EQ(codes, (std::vector<uint32_t>{100138, 20000, 100135, 100040, 50002, 50002, 50002, 50002, 20001}));
+
+  // A new session in the same process starts from scratch.
+  char second[] = "pass1234";
+  EXPECT_EQ(Take(init_q6("A123456789", second)), text::kInitSucceeded);
+  registered = Take(add_acc_ca("9A95", "1234567", "A123456789",
+                               (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
+  EXPECT_FALSE(IsErrorReply(registered)) << registered;
+  EXPECT_TRUE(TheProcess().session.flags.Test(kCertVerified));
+  EXPECT_EQ(log_out(), 0);
   sim.Stop();
 }
 
