@@ -192,23 +192,29 @@ void BM_RoundTripLibraryVersusRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripLibraryVersusRaw)->Iterations(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// 8 callers at once, back to back: 8 requests are always in flight, so
-// their latency is mostly queueing for the 2 cores that the callers, the
-// receive thread and the echo server share (median_8threads_us shows it).
-void BM_EightCallers(benchmark::State& state) {
-  constexpr int kThreads = 8, kPerThread = 500;
+// One caller's round trips, then 8 callers at once; each caller pauses
+// before every request for pause(thread, i) microseconds (0: none).
+template <typename Pause>
+void MeasureEightCallers(benchmark::State& state, Pause pause) {
+  constexpr int kThreads = 8, kPerThread = 400;
   EchoServer server;
   Client client(server.Port());
   std::vector<double> single;
   std::vector<double> all;
+  auto run = [&](int thread, std::vector<double>& out) {
+    for (int i = 0; i < kPerThread; ++i) {
+      if (int us = pause(thread, i); us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+      out.push_back(client.RoundTripMicros(kBody));
+    }
+  };
   for (auto _ : state) {
-    for (int i = 0; i < kPerThread; ++i) single.push_back(client.RoundTripMicros(kBody));
+    run(0, single);
     std::mutex mutex;
     std::vector<std::thread> callers;
     for (int t = 0; t < kThreads; ++t) {
-      callers.emplace_back([&] {
+      callers.emplace_back([&, t] {
         std::vector<double> mine;
-        for (int i = 0; i < kPerThread; ++i) mine.push_back(client.RoundTripMicros(kBody));
+        run(t, mine);
         std::lock_guard<std::mutex> lock(mutex);
         all.insert(all.end(), mine.begin(), mine.end());
       });
@@ -222,44 +228,21 @@ void BM_EightCallers(benchmark::State& state) {
   state.counters["p99_ratio"] = p99 / median;
 }
 
+// 8 callers at once, back to back: 8 requests are always in flight, so
+// their latency is mostly queueing for the 2 cores that the callers, the
+// receive thread and the echo server share (median_8threads_us shows it).
+void BM_EightCallers(benchmark::State& state) {
+  MeasureEightCallers(state, [](int, int) { return 0; });
+}
 BENCHMARK(BM_EightCallers)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 8 callers at once as a trading program runs them: each thread sends when
-// it has something to send (after a random pause of 0.2 to 1 ms), so their
-// requests overlap without keeping both cores saturated. The tail then shows
-// what concurrent callers cost each other in the component (locks, wake-ups,
-// one socket), not the machine's run queue.
+// it has something to send (after a pause of 0.2 to 1 ms), so their requests
+// overlap without keeping both cores saturated. The tail then shows what
+// concurrent callers cost each other in the component (locks, wake-ups, one
+// socket), not the machine's run queue.
 void BM_EightPacedCallers(benchmark::State& state) {
-  constexpr int kThreads = 8, kPerThread = 400;
-  EchoServer server;
-  Client client(server.Port());
-  std::vector<double> single;
-  std::vector<double> all;
-  for (auto _ : state) {
-    for (int i = 0; i < kPerThread; ++i) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200 + (i * 7919) % 800));
-      single.push_back(client.RoundTripMicros(kBody));
-    }
-    std::mutex mutex;
-    std::vector<std::thread> callers;
-    for (int t = 0; t < kThreads; ++t) {
-      callers.emplace_back([&, t] {
-        std::vector<double> mine;
-        for (int i = 0; i < kPerThread; ++i) {
-          std::this_thread::sleep_for(std::chrono::microseconds(200 + ((i + 1) * (t + 13) * 7919) % 800));
-          mine.push_back(client.RoundTripMicros(kBody));
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        all.insert(all.end(), mine.begin(), mine.end());
-      });
-    }
-    for (std::thread& t : callers) t.join();
-  }
-  const double median = Percentile(single, 0.5), p99 = Percentile(all, 0.99);
-  state.counters["single_median_us"] = median;
-  state.counters["median_8threads_us"] = Percentile(all, 0.5);
-  state.counters["p99_8threads_us"] = p99;
-  state.counters["p99_ratio"] = p99 / median;
+  MeasureEightCallers(state, [](int thread, int i) { return 200 + ((i + 1) * (thread + 13) * 7919) % 800; });
 }
 BENCHMARK(BM_EightPacedCallers)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

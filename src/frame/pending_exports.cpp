@@ -1,12 +1,17 @@
-// Exports whose subsystems are not built yet. No session can start until the
-// connection step exists, so every text export truthfully answers that the
-// caller has not logged in, and every integer export its empty or failure
-// value. Each moves to its subsystem's folder as that subsystem is built.
+// Exports whose subsystems are not built yet: report recall, orders and
+// queries. Before a session starts they answer as every server export does
+// ("not logged in"); during a session they say plainly that the function is
+// not available, so that nothing is mistaken for a server's answer. Each
+// moves to its subsystem's folder as that subsystem is built.
+#include "frame/process.h"
 #include "frame/result.h"
 #include "q6/texts.h"
 
 namespace {
-q6_result NotLoggedIn() { return q6::MakeResult(q6::text::kNotLoggedIn); }
+q6_result NotLoggedIn() {
+  if (!q6::TheProcess().session.flags.Test(q6::kInitialized)) return q6::MakeResult(q6::text::kNotLoggedIn);
+  return q6::MakeResult(q6::text::kNotAvailableYet);
+}
 }  // namespace
 
 extern "C" {
