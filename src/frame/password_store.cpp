@@ -62,9 +62,4 @@ bool PasswordStore::Empty() const {
   return planes_.empty();
 }
 
-std::string PasswordStore::Planes() const {
-  platform::MutexLock lock(mutex_);
-  return planes_;
-}
-
 }  // namespace q6

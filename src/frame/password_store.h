@@ -22,9 +22,6 @@ class PasswordStore {
   void Erase();
   bool Empty() const;
 
-  // The stored form, for tests.
-  std::string Planes() const;
-
  private:
   mutable platform::Mutex mutex_;
   std::string planes_;  // guarded by mutex_

@@ -3,7 +3,9 @@
 #include "platform/codepage.h"
 
 namespace q6 {
+namespace {
 
+// Upper-cases single-byte letters only, stepping over double-byte characters.
 void UpperCaseSingleByteLetters(std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -14,6 +16,8 @@ void UpperCaseSingleByteLetters(std::string& text) {
     }
   }
 }
+
+}  // namespace
 
 std::string NormalizeUserId(std::string_view id) {
   std::string user(id);

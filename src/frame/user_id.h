@@ -11,7 +11,4 @@ namespace q6 {
 // characters so that a trail byte that happens to be a letter is untouched.
 std::string NormalizeUserId(std::string_view id);
 
-// Upper-cases single-byte letters only (multibyte-aware).
-void UpperCaseSingleByteLetters(std::string& text);
-
 }  // namespace q6

@@ -18,7 +18,6 @@ inline constexpr char kPathSeparator =
 
 // Creates a folder; an existing folder counts as success.
 bool CreateFolder(const std::string& path);
-bool FileExists(const std::string& path);
 // The whole content of a file, or nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -10,7 +10,6 @@ namespace q6::platform {
 inline constexpr int kMessageBoxOk = 1;
 inline constexpr int kMessageBoxCancel = 2;
 inline constexpr unsigned kMbOkCancelExclamation = 0x31;
-inline constexpr unsigned kMbIconStop = 0x10;
 
 // text and caption are code-page-950 bytes; caption may be null (no caption).
 int ShowMessageBox(const char* text, const char* caption, unsigned style);

@@ -17,7 +17,6 @@ class Thread {
 
   bool Joinable() const { return thread_.joinable(); }
   void Join() { if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join(); }
-  void Detach() { if (thread_.joinable()) thread_.detach(); }
   static bool IsCurrent(const Thread& t) { return t.thread_.get_id() == std::this_thread::get_id(); }
 
  private:

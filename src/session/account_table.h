@@ -39,14 +39,6 @@ class AccountTable {
   // record's branch; futures accounts match both exactly. First match wins.
   std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const;
   int FindIndex(std::string_view branch, std::string_view account) const;
-  // Runs fn on the record at index under the lock (for the rate window).
-  template <typename Fn>
-  bool WithRecord(int index, Fn fn) {
-    platform::MutexLock lock(mutex_);
-    if (index < 0 || static_cast<size_t>(index) >= records_.size()) return false;
-    fn(records_[static_cast<size_t>(index)]);
-    return true;
-  }
 
  private:
   mutable platform::Mutex mutex_;
