@@ -1,0 +1,87 @@
+#include "orders/order_flow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "orders/rate_window.h"
+#include "platform/clock.h"
+#include "q6/texts.h"
+
+namespace q6::orders {
+
+std::string OrderBody(std::string_view token, std::string_view user_id, UserIdPart part, std::string_view record) {
+  std::string body(token);
+  body += part == UserIdPart::kFirstTen ? user_id.substr(0, 10) : user_id;
+  body += record;
+  return body;
+}
+
+std::string_view Tail(std::string_view body, size_t n) {
+  return body.size() <= n ? body : body.substr(body.size() - n);
+}
+
+std::string FillFormat(std::string_view format, std::string_view value) {
+  std::string out(format);
+  size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+std::optional<std::string> SessionRefusal(const SessionFacts& session) {
+  if (!session.initialized) return std::string(text::kOrderNotLoggedIn);
+  if (!session.cert_verified) return std::string(text::kOrderNotCertified);
+  return std::nullopt;
+}
+
+bool RateGateAdmits(OrderPorts& ports, std::string_view branch, std::string_view account) {
+  std::optional<OrderAccount> found = ports.accounts.FindAccount(branch, account);
+  if (!found) return false;
+  return ports.rate_windows.Admit(*found, ports.clock.TickCount64());
+}
+
+std::string SendAndCompose(OrderPorts& ports, const SessionFacts& session, const OrderExport& order,
+                           const std::string& body) {
+  SendOutcome sent = ports.channel.Send(order.name, body, order.tr_code);
+  if (!sent.sent()) {
+    LogLine(ports.log, kOrderLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
+    switch (order.failure) {
+      case SendFailureText::kSocketError: return sent.error;
+      case SendFailureText::kSocketErrorSuffix: return sent.error + text::kOrderSendFailedSuffix;
+      case SendFailureText::kSendFailed: return text::kOrderSendFailed;
+      case SendFailureText::kServerNoAnswer: return text::kOrderServerNoAnswer;
+    }
+  }
+  if (session.echo_mode == 1) return ports.channel.AwaitReply(sent.handle);
+  return FillFormat(order.confirmation, Tail(body, order.tail));
+}
+
+std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, const char* name,
+                             const std::string& body) {
+  SendOutcome sent = ports.channel.SendDirect(name, body, kFuturesOrderTr);
+  if (!sent.sent()) {
+    LogLine(ports.log, kOrderLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
+    return text::kOrderServerNoAnswer;
+  }
+  if (session.echo_mode != 0) return ports.channel.AwaitReply(sent.handle);
+  return text::kOrderChangeSentNoWait;
+}
+
+void LogLine(OrderLog& log, uint32_t level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line;
+  if (n > 0) {
+    std::vector<char> buffer(static_cast<size_t>(n) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    line.assign(buffer.data(), static_cast<size_t>(n));
+  }
+  va_end(args);
+  log.Write(level, line);
+}
+
+}  // namespace q6::orders

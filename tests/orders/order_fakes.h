@@ -1,0 +1,93 @@
+// Fakes of the order ports: an account table, a token source that hands
+// out numbered tokens, a channel that records what it is given, and a log.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "orders/order_ports.h"
+#include "orders/rate_window.h"
+#include "support/fake_clock.h"
+
+namespace q6::orders::testing {
+
+class FakeAccounts : public AccountLookup {
+ public:
+  std::vector<OrderAccount> records{
+      {"A123456789", 'S', "1234", "1234567"},
+      {"A123456789", 'F', "F000000", "7654321"},
+  };
+
+  std::optional<OrderAccount> FindAccount(std::string_view branch, std::string_view account) const override {
+    for (const OrderAccount& r : records) {
+      if (r.account != account) continue;
+      if (r.market == 'F' && r.branch == branch) return r;
+      std::string_view b = branch;
+      if (!b.empty() && b.front() == 'S') b.remove_prefix(1);
+      if (r.market == 'S' && b.size() >= 4 && r.branch.find(b) != std::string::npos) return r;
+    }
+    return std::nullopt;
+  }
+};
+
+class FakeTokens : public TokenSource {
+ public:
+  std::atomic<int> taken{0};
+  bool fail = false;
+
+  TakenToken TakeSignToken(std::string_view, std::string_view) override {
+    if (fail) return {false, "", "Error: CA"};
+    return {true, "TOKEN" + std::to_string(1000 + taken++), ""};
+  }
+};
+
+class FakeChannel : public OrderChannel {
+ public:
+  struct Sent {
+    std::string caller;
+    std::string body;
+    uint16_t tr_code;
+    bool direct;
+  };
+  std::vector<Sent> sent;  // guarded by mutex
+  std::mutex mutex;
+  bool fail = false;
+  std::string reply = "REPLY";
+
+  SendOutcome Send(std::string_view caller, std::string_view body, uint16_t tr_code) override {
+    return Record(caller, body, tr_code, false);
+  }
+  SendOutcome SendDirect(std::string_view caller, std::string_view body, uint16_t tr_code) override {
+    return Record(caller, body, tr_code, true);
+  }
+  std::string AwaitReply(uint32_t handle) override { return reply + "#" + std::to_string(handle); }
+
+ private:
+  SendOutcome Record(std::string_view caller, std::string_view body, uint16_t tr_code, bool direct) {
+    if (fail) return {0, "socket down"};
+    std::lock_guard<std::mutex> lock(mutex);
+    sent.push_back({std::string(caller), std::string(body), tr_code, direct});
+    return {static_cast<uint32_t>(sent.size()), ""};
+  }
+};
+
+class FakeLog : public OrderLog {
+ public:
+  void Write(uint32_t, const std::string&) override {}
+};
+
+// The ports wired to fakes, and a session that may order.
+struct OrderRig {
+  FakeAccounts accounts;
+  FakeTokens tokens;
+  FakeChannel channel;
+  RateWindows rate_windows;
+  q6::testing::FakeClock clock;
+  FakeLog log;
+  OrderPorts ports{accounts, tokens, channel, rate_windows, clock, log};
+  SessionFacts session{true, true, 1, "USER000001", "1"};
+};
+
+}  // namespace q6::orders::testing
