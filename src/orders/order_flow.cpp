@@ -67,6 +67,12 @@ std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, con
   return text::kOrderChangeSentNoWait;
 }
 
+std::string LogRefusal(OrderPorts& ports, std::string_view message) {
+  std::string line(message);
+  LogLine(ports.log, kOrderLogError, text::kOrderLogText, __LINE__, line.c_str());
+  return line;
+}
+
 void LogLine(OrderLog& log, uint32_t level, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -71,6 +71,9 @@ std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, con
 // Formats a log line (printf conventions) and writes it.
 void LogLine(OrderLog& log, uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// A refusal is logged at the error level and returned.
+std::string LogRefusal(OrderPorts& ports, std::string_view message);
+
 // An argument as a log line shows it.
 inline std::string Shown(const Arg& arg) { return std::string(TextOf(arg)); }
 

@@ -83,6 +83,12 @@ class RecordWriter {
   bool overflowed_ = false;
 };
 
+// The row of a layout table for one field id.
+template <class Id, size_t N>
+const Field& FieldOf(const std::array<Field, N>& fields, Id id) {
+  return fields[static_cast<size_t>(id)];
+}
+
 // A record, or the message of the first check that failed.
 class Built {
  public:

@@ -6,13 +6,6 @@
 namespace q6::orders {
 namespace {
 
-// A refusal is logged and returned.
-std::string Refuse(OrderPorts& ports, std::string_view message) {
-  std::string text(message);
-  LogLine(ports.log, kOrderLogError, text::kOrderLogText, __LINE__, text.c_str());
-  return text;
-}
-
 // stock_order2 drops one leading 'S' from the branch.
 Arg WithoutLeadingS(const Arg& branch) {
   if (branch && !branch->empty() && branch->front() == 'S') return branch->substr(1);
@@ -31,7 +24,7 @@ std::optional<std::string> TakeToken(OrderPorts& ports, const SessionFacts& sess
                                      const Arg& account, std::string* refusal) {
   TakenToken taken = ports.tokens.TakeSignToken(TextOf(branch), TextOf(account));
   if (!taken.ok) {
-    *refusal = Refuse(ports, taken.error);
+    *refusal = LogRefusal(ports, taken.error);
     return std::nullopt;
   }
   LogLine(ports.log, kOrderLogTrace, text::kOrderLogTokenLength, __LINE__, static_cast<int>(taken.token.size()));
@@ -42,7 +35,7 @@ std::optional<std::string> TakeToken(OrderPorts& ports, const SessionFacts& sess
 std::string BuildAndSend(OrderPorts& ports, const SessionFacts& session, const OrderExport& order,
                          const std::string& token, const StockRecordKind& kind, const StockRecordFields& fields) {
   Built built = BuildStockRecord(kind, fields, session.login_flag, ports.accounts);
-  if (!built.ok()) return Refuse(ports, built.refusal());
+  if (!built.ok()) return LogRefusal(ports, built.refusal());
   return SendAndCompose(ports, session, order, OrderBody(token, session.user_id, UserIdPart::kWhole, built.record()));
 }
 
@@ -54,7 +47,7 @@ std::string StockOrder(OrderPorts& ports, const SessionFacts& session, StockOrde
 }
 
 std::string StockOrder2(OrderPorts& ports, const SessionFacts& session, const StockOrderArgs& a) {
-  if (auto refusal = SessionRefusal(session)) return Refuse(ports, *refusal);
+  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
   LogLine(ports.log, kOrderLogCalls, text::kOrderLogStockOrder, __LINE__, kStockOrder2Export.name,
           Shown(a.buy_sell).c_str(), Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(),
           Shown(a.ord_type).c_str(), Shown(a.price).c_str(), Shown(a.qty).c_str(), Shown(a.price_type).c_str(),
@@ -74,7 +67,7 @@ std::string StockChange(OrderPorts& ports, const SessionFacts& session, const St
           Shown(a.ord_seq).c_str(), Shown(a.ord_num).c_str(), Shown(a.pre_order).c_str(), Shown(a.price).c_str(),
           Shown(a.price_type).c_str());
   Arg branch = WithoutBranchS(a.branch);
-  if (auto refusal = SessionRefusal(session)) return Refuse(ports, *refusal);
+  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
   std::string refusal;
   std::optional<std::string> token = TakeToken(ports, session, branch, a.account, &refusal);
   if (!token) return refusal;
@@ -84,14 +77,14 @@ std::string StockChange(OrderPorts& ports, const SessionFacts& session, const St
 }
 
 std::string StockCancel(OrderPorts& ports, const SessionFacts& session, const StockCancelArgs& a) {
-  if (auto refusal = SessionRefusal(session)) return Refuse(ports, *refusal);
+  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
   LogLine(ports.log, kOrderLogCalls, text::kOrderLogStockCancel, __LINE__, Shown(a.buy_sell).c_str(),
           Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.ord_type).c_str(),
           Shown(a.ord_seq).c_str(), Shown(a.ord_num).c_str(), Shown(a.pre_order).c_str());
   Arg branch = WithoutBranchS(a.branch);
   if (!HasLength(a.buy_sell, 1) || !HasLength(branch, 4) || !HasLength(a.account, 7) || !HasLength(a.ord_type, 2) ||
       !HasLength(a.ord_seq, 6) || !HasLength(a.ord_num, 5) || !a.code || !a.pre_order) {
-    return Refuse(ports, text::kOrderLengthWrong);
+    return LogRefusal(ports, text::kOrderLengthWrong);
   }
   std::string refusal;
   std::optional<std::string> token = TakeToken(ports, session, branch, a.account, &refusal);

@@ -1,0 +1,24 @@
+// The futures order exports as flows over the order ports: future_order,
+// future_change and future_cancel. Each returns the export's result text.
+#pragma once
+
+#include <string>
+
+#include "orders/change_cancel_record.h"
+#include "orders/futures_record.h"
+#include "orders/order_flow.h"
+#include "orders/order_ports.h"
+#include "q6/texts.h"
+
+namespace q6::orders {
+
+inline constexpr OrderExport kFutureOrderExport{"future_order", kFuturesOrderTr, text::kOrderFutureOrderSent,
+                                                kFuturesTail, SendFailureText::kSocketErrorSuffix};
+
+std::string FutureOrder(OrderPorts& ports, const SessionFacts& session, const FuturesOrderFields& args);
+// future_change(ord_seq, ord_num, branch, account, code, price, pre_order).
+std::string FutureChange(OrderPorts& ports, const SessionFacts& session, const PriceChangeFields& args);
+// future_cancel(branch, account, code, ord_seq, ord_num, oct_type, pre_order).
+std::string FutureCancel(OrderPorts& ports, const SessionFacts& session, const CancelFields& args);
+
+}  // namespace q6::orders
