@@ -73,9 +73,11 @@ TEST(StockOrders, NoWaitConfirmationsShowTheTailOfTheBody) {
 TEST(StockOrders, RateGateRefusesThe201stNewOrderWithinASecond) {
   OrderRig rig;
   rig.session.echo_mode = 0;
+  StockOrderArgs without_s = Buy();
+  without_s.branch = "1234";  // the same account record, so the same window
   for (int i = 0; i < 200; ++i) {
     rig.clock.Advance(4);
-    ASSERT_NE(StockOrder2(rig.ports, rig.session, Buy()), text::kOrderRateRefused) << i;
+    ASSERT_NE(StockOrder2(rig.ports, rig.session, i % 2 ? without_s : Buy()), text::kOrderRateRefused) << i;
   }
   EXPECT_EQ(StockOrder2(rig.ports, rig.session, Buy()), text::kOrderRateRefused);
   EXPECT_EQ(rig.tokens.taken, 200);  // the refused order took no token
