@@ -62,18 +62,11 @@ std::optional<std::string> DecodeTokenField(std::string_view encoded) {
   return out;
 }
 
-std::optional<CertToken> ParseCertToken(std::string_view token, std::string* error) {
-  size_t end = token.find('\0');
-  if (end != std::string_view::npos) token = token.substr(0, end);
-  std::string_view rest = token;
-  auto signature = TakeField(&rest, "signature", error);
+std::optional<CertToken> TakeCertToken(std::string_view* rest, std::string* error) {
+  auto signature = TakeField(rest, "signature", error);
   if (!signature) return std::nullopt;
-  auto key = TakeField(&rest, "key", error);
+  auto key = TakeField(rest, "key", error);
   if (!key) return std::nullopt;
-  if (!rest.empty()) {
-    *error = "bytes after the key";
-    return std::nullopt;
-  }
   CertToken out;
   auto s = DecodeTokenField(*signature);
   auto k = DecodeTokenField(*key);
@@ -87,6 +80,18 @@ std::optional<CertToken> ParseCertToken(std::string_view token, std::string* err
   }
   out.signature = std::move(*s);
   out.key = std::move(*k);
+  return out;
+}
+
+std::optional<CertToken> ParseCertToken(std::string_view token, std::string* error) {
+  size_t end = token.find('\0');
+  if (end != std::string_view::npos) token = token.substr(0, end);
+  std::string_view rest = token;
+  auto out = TakeCertToken(&rest, error);
+  if (out && !rest.empty()) {
+    *error = "bytes after the key";
+    return std::nullopt;
+  }
   return out;
 }
 

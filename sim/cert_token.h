@@ -26,6 +26,9 @@ struct CertToken {
 std::optional<std::string> DecodeTokenField(std::string_view encoded);
 // Parses the token (up to its first zero byte); error says what is wrong.
 std::optional<CertToken> ParseCertToken(std::string_view token, std::string* error);
+// Parses a token at the start of rest and removes it from rest (an order
+// body goes on with the user id and the order record).
+std::optional<CertToken> TakeCertToken(std::string_view* rest, std::string* error);
 bool SignedContentMatches(std::string_view content, std::string_view key);
 
 }  // namespace q6sim

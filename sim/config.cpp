@@ -102,6 +102,7 @@ class Parser {
     if (eq == std::string_view::npos) return *why = "expected key = value", false;
     std::string key = Lower(Trim(line.substr(0, eq)));
     std::string_view value = Trim(line.substr(eq + 1));
+    if (section_ == "prices") return PriceKey(std::string(Trim(line.substr(0, eq))), value, why);
     if (section_ == "server") return Server(key, value, why);
     if (section_ == "refuse") return Refuse(key, value, why);
     if (section_ == "replies") return Reply(key, value, why);
@@ -124,7 +125,7 @@ class Parser {
       config_.users.push_back(std::move(user));
       return true;
     }
-    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults")
+    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults" && lower != "prices")
       return *why = "unknown section", false;
     section_ = lower;
     return true;
@@ -157,6 +158,7 @@ class Parser {
       config_.expiry = std::string(value);
       return true;
     }
+    if (key == "strict") return ParseSwitch(value, &config_.strict) || (*why = "expected on or off", false);
     if (key == "verify_certificates")
       return ParseSwitch(value, &config_.verify_certificates) || (*why = "expected on or off", false);
     if (key == "ca") return config_.ca = Resolve(value, base_dir_), true;
@@ -187,6 +189,13 @@ class Parser {
     return true;
   }
 
+  bool PriceKey(const std::string& code, std::string_view value, std::string* why) {
+    auto price = ParsePrice(value);
+    if (code.empty() || !price) return *why = "expected <product code> = <price>", false;
+    config_.prices[code] = *price;
+    return true;
+  }
+
   bool UserKey(const std::string& key, std::string_view value, std::string* why) {
     User& user = config_.users.back();
     if (key == "password") return user.password = std::string(value), true;
@@ -211,6 +220,29 @@ class Parser {
 };
 
 }  // namespace
+
+std::optional<int64_t> ParsePrice(std::string_view text) {
+  text = Trim(text);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  size_t dot = text.find('.');
+  std::string_view integer = text.substr(0, dot);
+  std::string_view decimals = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (integer.empty() || integer.size() > 9 || decimals.size() > 6) return std::nullopt;
+  int64_t value = 0;
+  for (char c : integer) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  int64_t fraction = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    char c = i < decimals.size() ? decimals[i] : '0';
+    if (c < '0' || c > '9') return std::nullopt;
+    fraction = fraction * 10 + (c - '0');
+  }
+  value = value * 1000000 + fraction;
+  return negative ? -value : value;
+}
 
 const User* Config::FindUser(std::string_view id) const {
   std::string key = NormalizeUserId(id);

@@ -41,6 +41,10 @@ struct Config {
   uint32_t version_numbers[2] = {1, 0};
   std::string expiry;  // "YYYYMMDD"; empty: no expiry
 
+  // Strict mode: whatever a client sends that breaks the protocol (header
+  // bytes, handles, malformed records) is recorded as a violation.
+  bool strict = false;
+
   bool verify_certificates = true;
   std::string ca;  // PEM path, resolved
 
@@ -53,11 +57,20 @@ struct Config {
   std::map<uint32_t, uint32_t> refusals;            // TR -> header error code
   std::vector<std::string> start_commands;          // control commands run at start
 
+  // The market price of a product (stock code, futures code or spread code
+  // as the client names it, options series, or "series/series" for an
+  // options combination), in millionths. An order fills at once at this
+  // price when it is a market order or its limit reaches it.
+  std::map<std::string, int64_t> prices;
+
   const User* FindUser(std::string_view id) const;
 };
 
 // base_dir: the folder that relative paths start from. On failure error
 // names the line and what is wrong.
+// "12.5", "-3.25", "600": a decimal with at most six decimals, in millionths.
+std::optional<int64_t> ParsePrice(std::string_view text);
+
 std::optional<Config> ParseConfig(std::string_view text, const std::string& base_dir, std::string* error);
 std::optional<Config> LoadConfig(const std::string& path, const std::string& base_dir, std::string* error);
 

@@ -15,7 +15,7 @@ namespace {
 constexpr const char kHelp[] =
     "OK commands: push <user> <text> | pushhex <user> <hex> | drop <user> [after <n>] | delay <ms> | "
     "silence on|off | badhandle <user> | corrupt <user> [truncated] | oversize <user> | refuse <tr> <code> | "
-    "reply <tr> [<text>] | received [<user>] | exams | sessions | clear | quit";
+    "reply <tr> [<text>] | received [<user>] | exams | sessions | violations | clear | quit";
 
 // Splits off the first blank-separated word.
 std::string_view Word(std::string_view* rest) {
@@ -64,6 +64,14 @@ std::string ListExams(const std::vector<ExamSubmission>& exams) {
            PrintableText(r.ip) + " [" + PrintableText(r.content) + "] " + time +
            (r.check1_ok && r.check2_ok ? " checks ok" : " checks WRONG");
   }
+  return out;
+}
+
+std::string ListViolations(const std::vector<Violation>& violations) {
+  std::string out = "OK " + std::to_string(violations.size());
+  for (const auto& v : violations)
+    out += std::string(" | ") + (v.port == Port::kTest ? "test " : "") + "#" + std::to_string(v.connection) + " " +
+           (v.user.empty() ? "-" : v.user) + " TR " + std::to_string(v.tr) + ": " + v.what;
   return out;
 }
 
@@ -148,6 +156,7 @@ std::string RunControlCommand(Server& server, std::string_view line) {
   if (command == "received") return ListReceived(server.Received(NormalizeUserId(Word(&rest))));
   if (command == "exams") return ListExams(server.Exams());
   if (command == "sessions") return ListSessions(server.Sessions());
+  if (command == "violations") return ListViolations(server.Violations());
   if (command == "clear") {
     server.ClearReceived();
     return "OK cleared";

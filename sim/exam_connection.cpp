@@ -47,6 +47,11 @@ void ServeExamConnection(ServerCore& core, Connection& connection) {
     }
     const std::string user = UserOfHeader(header);
     core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, frame});
+    std::vector<std::string> wrong;
+    if (header.marker != kProtocolMarker) wrong.push_back("protocol marker byte is not 0x13");
+    if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize)
+      wrong.push_back("not a certification test: TR, handle 48879 and 116 body bytes expected");
+    core.ReportViolations(Port::kTest, connection.id(), user, header.tr, wrong);
     if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize) {
       core.tracer().Line(id + " <- not a certification test: TR " + std::to_string(header.tr) + " handle " +
                          std::to_string(header.handle) + " len " + std::to_string(header.body_length));
@@ -57,6 +62,8 @@ void ServeExamConnection(ServerCore& core, Connection& connection) {
     exam.peer = connection.peer();
     exam.time = Stamp(core.clock().Now());
     core.tracer().Line(id + " <- certification test: " + Describe(exam.record));
+    if (!exam.record.check1_ok || !exam.record.check2_ok)
+      core.ReportViolations(Port::kTest, connection.id(), user, header.tr, {"certification test check byte wrong"});
     core.recorder().AddExam(std::move(exam));
   }
 }

@@ -17,12 +17,13 @@ extern "C" void OnSignal(int) { g_stop = true; }
 void Usage() {
   std::fprintf(stderr,
                "usage: q6sim [--config FILE] [--data DIR] [--order-port N] [--test-port N]\n"
-               "             [--control-port N] [--no-verify] [--quiet]\n"
+               "             [--control-port N] [--no-verify] [--strict] [--quiet]\n"
                "  --config FILE   settings (default: built-in, no users)\n"
                "  --data DIR      folder that relative paths in FILE start from\n"
                "                  (default: the folder of FILE)\n"
                "  --*-port N      override a port; 0 picks a free one\n"
                "  --no-verify     accept certificate registrations without checking signatures\n"
+               "  --strict        record protocol violations (control command: violations)\n"
                "  --quiet         no frame trace on stdout\n");
 }
 
@@ -38,7 +39,7 @@ bool ParsePort(const char* text, uint16_t* port) {
 
 int main(int argc, char** argv) {
   std::string config_path, data_dir;
-  bool quiet = false, no_verify = false;
+  bool quiet = false, no_verify = false, strict = false;
   long ports[3] = {-1, -1, -1};
   const char* port_flags[3] = {"--order-port", "--test-port", "--control-port"};
   for (int i = 1; i < argc; ++i) {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       quiet = true;
     } else if (arg == "--no-verify") {
       no_verify = true;
+    } else if (arg == "--strict") {
+      strict = true;
     } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   if (ports[1] >= 0) config.test_port = static_cast<uint16_t>(ports[1]);
   if (ports[2] >= 0) config.control_port = static_cast<uint16_t>(ports[2]);
   if (no_verify) config.verify_certificates = false;
+  if (strict) config.strict = true;
 
   q6sim::TraceSink trace;
   if (!quiet) {

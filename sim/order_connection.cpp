@@ -1,6 +1,7 @@
 // The order port: read a frame, record and trace it, apply drop and
 // silence, dispatch it to its handler and send the reply under the same TR
 // and handle.
+#include "sim/request_check.h"
 #include "sim/server_core.h"
 #include "sim/trace_format.h"
 
@@ -41,6 +42,7 @@ void ServeOrderConnection(ServerCore& core, Connection& connection) {
                        " user " + user + " len " + std::to_string(body.size()) + ": " +
                        DescribeRequestBody(header.tr, body));
     core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, frame});
+    core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, CheckRequestHeader(header_bytes));
     if (drop) {
       core.tracer().Line(id + " dropped after the counted frames [fault: drop]");
       break;
@@ -49,11 +51,12 @@ void ServeOrderConnection(ServerCore& core, Connection& connection) {
       core.tracer().Line(id + " not answered [fault: silence]");
       continue;
     }
-    HandlerContext context{core.config(), session, ""};
+    HandlerContext context{core.config(), session, core.book(), core.clock().Now(), "", {}, {}};
     std::optional<Reply> reply = core.Dispatch(context, Request{header, body});
     connection.Publish(session);
     core.SessionsChanged();
     if (!context.note.empty()) core.tracer().Line(id + "    " + context.note);
+    core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, context.violations);
     if (!reply) continue;
     FrameHeader out;
     out.tr = header.tr;
@@ -61,6 +64,7 @@ void ServeOrderConnection(ServerCore& core, Connection& connection) {
     out.handle = header.handle;
     out.error_code = reply->error_code;
     core.SendFrame(connection, out, std::move(reply->body), reply->never_compress, true);
+    for (const std::string& report : context.reports) core.PushReport(session.login_user, report);
   }
 }
 

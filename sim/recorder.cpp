@@ -20,6 +20,16 @@ void Recorder::AddExam(ExamSubmission exam) {
   changed_.notify_all();
 }
 
+void Recorder::AddViolation(Violation violation) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  violations_.push_back(std::move(violation));
+}
+
+std::vector<Violation> Recorder::Violations() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return violations_;
+}
+
 size_t Recorder::CountLocked(const std::string& user) const {
   if (user.empty()) return frames_.size();
   size_t n = 0;
@@ -55,6 +65,7 @@ void Recorder::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   frames_.clear();
   exams_.clear();
+  violations_.clear();
 }
 
 }  // namespace q6sim

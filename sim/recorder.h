@@ -26,6 +26,15 @@ struct ReceivedFrame {
   std::string_view Body() const { return std::string_view(bytes).substr(48); }
 };
 
+// Something a client sent that breaks the protocol, found in strict mode.
+struct Violation {
+  Port port = Port::kOrder;
+  int connection = 0;
+  std::string user;   // from the header, normalised
+  uint32_t tr = 0;
+  std::string what;   // readable, UTF-8
+};
+
 struct ExamSubmission {
   ExamRecord record;
   std::string peer;   // the client's address as the server saw it
@@ -36,9 +45,11 @@ class Recorder {
  public:
   void AddFrame(ReceivedFrame frame);
   void AddExam(ExamSubmission exam);
-  // user empty: every frame.
+  void AddViolation(Violation violation);
+  // user empty: every frame. Clear forgets violations too.
   std::vector<ReceivedFrame> Frames(const std::string& user) const;
   std::vector<ExamSubmission> Exams() const;
+  std::vector<Violation> Violations() const;
   bool WaitForFrames(const std::string& user, size_t count, int timeout_ms) const;
   bool WaitForExams(size_t count, int timeout_ms) const;
   void Clear();
@@ -46,10 +57,11 @@ class Recorder {
  private:
   size_t CountLocked(const std::string& user) const;
 
-  mutable std::mutex mutex_;  // guards frames_ and exams_
+  mutable std::mutex mutex_;  // guards frames_, exams_ and violations_
   mutable std::condition_variable changed_;
   std::vector<ReceivedFrame> frames_;
   std::vector<ExamSubmission> exams_;
+  std::vector<Violation> violations_;
 };
 
 }  // namespace q6sim

@@ -205,6 +205,15 @@ void ServerCore::SendFrame(Connection& connection, FrameHeader header, std::stri
   if (!connection.SendAll(EncodeHeader(header) + body)) tracer_.Line(id + " send failed");
 }
 
+void ServerCore::ReportViolations(Port port, int connection, const std::string& user, uint32_t tr,
+                                  const std::vector<std::string>& what) {
+  if (!config_.strict) return;
+  for (const std::string& w : what) {
+    tracer_.Line("#" + std::to_string(connection) + " PROTOCOL VIOLATION in TR " + std::to_string(tr) + ": " + w);
+    recorder_.AddViolation({port, connection, user, tr, w});
+  }
+}
+
 void ServerCore::SessionsChanged() {
   { std::lock_guard<std::mutex> lock(mutex_); }
   changed_.notify_all();
@@ -218,18 +227,34 @@ std::vector<std::shared_ptr<Connection>> ServerCore::ConnectionsOf(const std::st
   return out;
 }
 
+void ServerCore::PushTo(Connection& connection, const std::string& user, std::string_view record) {
+  FrameHeader header;
+  bool digits = record.size() >= 2 && record[0] >= '0' && record[0] <= '9' && record[1] >= '0' && record[1] <= '9';
+  header.tr = digits ? static_cast<uint32_t>((record[0] - '0') * 10 + (record[1] - '0')) : 0;
+  header.user_field = user;
+  header.user_field.resize(12, ' ');
+  header.handle = 0;  // matches no request, so the client dispatches it as a push
+  SendFrame(connection, header, std::string(record), false, false);
+}
+
 int ServerCore::Push(const std::string& user, std::string_view record) {
   int sent = 0;
   for (const auto& connection : ConnectionsOf(user)) {
-    FrameHeader header;
-    bool digits = record.size() >= 2 && record[0] >= '0' && record[0] <= '9' && record[1] >= '0' && record[1] <= '9';
-    header.tr = digits ? static_cast<uint32_t>((record[0] - '0') * 10 + (record[1] - '0')) : 0;
-    header.user_field = user;
-    header.user_field.resize(12, ' ');
-    header.handle = 0;  // matches no request, so the client dispatches it as a push
-    SendFrame(*connection, header, std::string(record), false, false);
+    PushTo(*connection, user, record);
     ++sent;
   }
+  return sent;
+}
+
+int ServerCore::PushReport(const std::string& user, std::string_view record) {
+  int sent = 0;
+  for (const auto& connection : ConnectionsOf(user)) {
+    Session s = connection->Snapshot();
+    if (!s.reports_by_id && !s.reports_by_account) continue;
+    PushTo(*connection, user, record);
+    ++sent;
+  }
+  if (sent == 0) tracer_.Line("report for " + user + " not pushed: no connection registered for reports");
   return sent;
 }
 

@@ -19,6 +19,7 @@
 #include "sim/config.h"
 #include "sim/connection.h"
 #include "sim/fault_state.h"
+#include "sim/order_book.h"
 #include "sim/recorder.h"
 #include "sim/tr_handlers.h"
 #include "sim/tracer.h"
@@ -49,6 +50,7 @@ class ServerCore {
   Tracer& tracer() { return tracer_; }
   Recorder& recorder() { return recorder_; }
   FaultState& faults() { return faults_; }
+  OrderBook& book() { return book_; }
   Server& owner() { return owner_; }
 
   // Refusal, canned reply, handler, or the generic reply, in that order.
@@ -57,8 +59,14 @@ class ServerCore {
   void SendFrame(Connection& connection, FrameHeader header, std::string body, bool never_compress,
                  bool is_reply);
   void SessionsChanged();
+  // In strict mode: records and traces what a client's frame breaks.
+  void ReportViolations(Port port, int connection, const std::string& user, uint32_t tr,
+                        const std::vector<std::string>& what);
 
   int Push(const std::string& user, std::string_view record);
+  // A report of the trading: only to the user's connections that
+  // registered for reports.
+  int PushReport(const std::string& user, std::string_view record);
   int Drop(const std::string& user);
   void Refuse(uint32_t tr, uint32_t code);
   void SetReply(uint32_t tr, std::optional<std::string> body);
@@ -84,6 +92,7 @@ class ServerCore {
   void AcceptLoop(Listener& listener);
   void ReapLocked();
   std::vector<std::shared_ptr<Connection>> ConnectionsOf(const std::string& user) const;
+  void PushTo(Connection& connection, const std::string& user, std::string_view record);
   bool AnyLoggedInLocked(const std::string& user) const;
 
   const Config config_;
@@ -91,6 +100,7 @@ class ServerCore {
   Tracer tracer_;
   Recorder recorder_;
   FaultState faults_;
+  OrderBook book_;
   Server& owner_;
   Listener listeners_[3];
 

@@ -97,6 +97,9 @@ class Server {
   std::vector<ExamSubmission> Exams() const;
   bool WaitForExams(size_t count, int timeout_ms) const;
   void ClearReceived();
+  // Strict mode: what clients sent that breaks the protocol, in arrival
+  // order (always empty with strict mode off). ClearReceived forgets them.
+  std::vector<Violation> Violations() const;
   // Open order-port connections.
   std::vector<Session> Sessions() const;
   // Waits until a session of user has logged in (true) or the time is up.

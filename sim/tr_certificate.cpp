@@ -16,6 +16,12 @@ Reply Refuse(HandlerContext& context, const std::string& reason) {
   return Reply{text};
 }
 
+// A registration whose bytes do not follow the record layout.
+Reply Malformed(HandlerContext& context, const std::string& reason) {
+  context.violations.push_back("certificate registration malformed: " + reason);
+  return Refuse(context, reason);
+}
+
 }  // namespace
 
 // Body: the token, zero-padded to 4096 bytes, then the 10-byte key. Answers
@@ -25,12 +31,12 @@ Reply Refuse(HandlerContext& context, const std::string& reason) {
 std::optional<Reply> HandleCertificate(HandlerContext& context, const Request& request) {
   std::string_view body = request.body;
   if (body.size() != kCertBodySize)
-    return Refuse(context, "body is " + std::to_string(body.size()) + " bytes, expected 4106");
+    return Malformed(context, "body is " + std::to_string(body.size()) + " bytes, expected 4106");
   std::string_view key = body.substr(kCertTokenArea, kCertKeySize);
   std::string why;
   auto token = ParseCertToken(body.substr(0, kCertTokenArea), &why);
-  if (!token) return Refuse(context, "token: " + why);
-  if (token->key != key) return Refuse(context, "key in the token differs from the key after it");
+  if (!token) return Malformed(context, "token: " + why);
+  if (token->key != key) return Malformed(context, "key in the token differs from the key after it");
   std::string id = NormalizeUserId(key);
   const User* user = context.config.FindUser(id);
   if (user == nullptr) return Refuse(context, "unknown user " + id);

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/clock.h"
 #include "sim/config.h"
 #include "sim/frame.h"
 #include "sim/session.h"
@@ -26,11 +28,20 @@ struct Reply {
   bool never_compress = false;   // the client reads this reply straight off the socket
 };
 
+class OrderBook;
+
 struct HandlerContext {
   const Config& config;
   Session& session;
+  OrderBook& book;
+  q6::platform::LocalTime now;
   // A readable note for the trace (ASCII or UTF-8), e.g. why a login was refused.
   std::string note;
+  // What the request breaks in the protocol (a malformed record), readable;
+  // recorded as violations in strict mode.
+  std::vector<std::string> violations;
+  // Report records to push to the user after the reply.
+  std::vector<std::string> reports;
 };
 
 using TrHandler = std::optional<Reply> (*)(HandlerContext& context, const Request& request);
@@ -42,6 +53,8 @@ TrHandler FindHandler(uint32_t tr);
 inline constexpr uint32_t kTrKeepAlive = 2;
 inline constexpr uint32_t kTrLogin = 20000;
 inline constexpr uint32_t kTrLogout = 20001;
+inline constexpr uint32_t kTrStockOrder = 40001;
+inline constexpr uint32_t kTrFoOrder = 40005;
 inline constexpr uint32_t kTrRegistration = 50002;
 inline constexpr uint32_t kTrCertificate = 100040;
 inline constexpr uint32_t kTrAccounts = 100135;
@@ -50,6 +63,8 @@ inline constexpr uint32_t kTrVersion = 100138;
 std::optional<Reply> HandleKeepAlive(HandlerContext& context, const Request& request);
 std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request);
 std::optional<Reply> HandleLogout(HandlerContext& context, const Request& request);
+std::optional<Reply> HandleStockOrder(HandlerContext& context, const Request& request);
+std::optional<Reply> HandleFoOrder(HandlerContext& context, const Request& request);
 std::optional<Reply> HandleRegistration(HandlerContext& context, const Request& request);
 std::optional<Reply> HandleCertificate(HandlerContext& context, const Request& request);
 std::optional<Reply> HandleAccounts(HandlerContext& context, const Request& request);

@@ -24,6 +24,7 @@ std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request
   std::string_view body = request.body;
   if (body.size() != kBodySize || body.back() != 'V') {
     context.note = "login body malformed";
+    context.violations.push_back("login body is not 27 bytes ending in 'V'");
     return Reply{text::kSimBadLoginBody};
   }
   std::string id = NormalizeUserId(body.substr(0, kIdWidth));

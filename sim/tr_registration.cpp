@@ -27,6 +27,8 @@ std::optional<Reply> HandleRegistration(HandlerContext& context, const Request& 
   }
   if (!digits || body.size() != 4 + kEntrySize * count) {
     context.note = "registration body malformed (" + std::to_string(body.size()) + " bytes)";
+    context.violations.push_back("report registration body malformed: " + std::to_string(body.size()) +
+                                 " bytes, expected a flag, a three-digit count and 32 bytes per entry");
   } else {
     bool on = body[0] == 'Y';
     int accounts = 0;

@@ -9,7 +9,8 @@ TrHandler FindHandler(uint32_t tr) {
       {kTrKeepAlive, HandleKeepAlive},       {kTrLogin, HandleLogin},
       {kTrLogout, HandleLogout},             {kTrRegistration, HandleRegistration},
       {kTrCertificate, HandleCertificate},   {kTrAccounts, HandleAccounts},
-      {kTrVersion, HandleVersion},
+      {kTrVersion, HandleVersion},           {kTrStockOrder, HandleStockOrder},
+      {kTrFoOrder, HandleFoOrder},
   };
   auto it = kTable.find(tr);
   return it == kTable.end() ? nullptr : it->second;

@@ -76,6 +76,14 @@ std::string DescribeRequestBody(uint32_t tr, std::string_view body) {
       std::string key = body.size() >= kCertBodySize ? PrintableText(body.substr(kCertTokenArea)) : "?";
       return "token of " + std::to_string(token.size()) + " bytes [" + PrintableText(token, 60) + "] key [" + key + "]";
     }
+    case kTrStockOrder:
+    case kTrFoOrder: {
+      // The token is long and says nothing to a reader; the record does.
+      std::string_view rest = body;
+      std::string why;
+      if (!TakeCertToken(&rest, &why)) return "[" + PrintableText(body) + "]";
+      return "token of " + std::to_string(body.size() - rest.size()) + " bytes, then [" + PrintableText(rest) + "]";
+    }
     default:
       return "[" + PrintableText(body) + "]";
   }

@@ -81,6 +81,7 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
   EXPECT_TRUE(TheProcess().session.flags.Test(kCertVerified));
   EXPECT_EQ(log_out(), 0);
   sim.Stop();
+  ExpectNoProtocolViolations(sim);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ q6sim::Config SandboxConfig() {
   q6sim::Config config;
   config.order_port = config.test_port = config.control_port = 0;
   config.verify_certificates = false;
+  config.strict = true;
   q6sim::User user;
   user.id = kUser;
   user.password = kPassword;
@@ -25,6 +26,11 @@ q6sim::Config VerifyingSandboxConfig() {
   config.ca = std::string(Q6_TEST_CERTS) + "ca/ca.pem";
   config.users[0].certificate = std::string(Q6_TEST_CERTS) + kUser + "/cert.pem";
   return config;
+}
+
+void ExpectNoProtocolViolations(const q6sim::Server& sim) {
+  for (const q6sim::Violation& v : sim.Violations())
+    ADD_FAILURE() << "protocol violation in TR " << v.tr << " from " << v.user << ": " << v.what;
 }
 
 LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Server>(config)) {
@@ -49,6 +55,7 @@ LiveSession::~LiveSession() {
   signing.Unload();
   transport.StopReceiveThread();
   sim_->Stop();
+  ExpectNoProtocolViolations(*sim_);
 }
 
 std::string LiveSession::LogIn(const char* password) {

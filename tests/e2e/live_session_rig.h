@@ -29,6 +29,9 @@ inline constexpr char kPassword[] = "pass1234";
 q6sim::Config SandboxConfig();
 // The same, checking certificate registrations against the test CA.
 q6sim::Config VerifyingSandboxConfig();
+// Both configurations run the sandbox in strict mode: a test fails when the
+// component sent anything against the protocol.
+void ExpectNoProtocolViolations(const q6sim::Server& sim);
 
 class LiveSession {
  public:

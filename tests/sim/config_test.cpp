@@ -110,6 +110,18 @@ TEST(SimConfig, ShippedDemoConfigurationLoads) {
   EXPECT_EQ(demo->accounts[1].number, "7654321");
   EXPECT_EQ(demo->certificate, "/certs/DEMO000001/cert.pem");
   EXPECT_EQ(config->ca, "/certs/ca/ca.pem");
+  EXPECT_TRUE(config->strict);
+  EXPECT_EQ(config->prices.at("2317"), 105'500000);
+  EXPECT_EQ(config->prices.at("TXFA7/B7"), 35'000000);
+}
+
+TEST(SimConfig, PricesAreDecimalsInMillionths) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  } cases[] = {{"600", 600'000000}, {"12.5", 12'500000}, {"-3.25", -3'250000}, {"0.000001", 1},
+               {"1.0000001", std::nullopt}, {"1.2x", std::nullopt}, {"", std::nullopt}, {".5", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParsePrice(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ TEST_F(SimServerTest, RefusedTrCarriesTheErrorCodeAndNoBody) {
 
   EXPECT_EQ(server_->Command("refuse 40001 0").substr(0, 2), "OK");
   EXPECT_EQ(server_->Command("refuse 16208 80001").substr(0, 2), "OK");
-  EXPECT_EQ(Ask(*client, 40001, "order")->body, "OK");
+  auto answered = Ask(*client, 40001, "order");  // by its handler again: not logged in
+  EXPECT_EQ(answered->ErrorCode(), 0u);
+  EXPECT_EQ(answered->body.substr(0, 7), "Error: ");
   EXPECT_EQ(Ask(*client, 16208, "query")->ErrorCode(), 80001u);
 }
 

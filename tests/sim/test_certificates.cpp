@@ -105,13 +105,17 @@ std::string TestPki::Sign(const std::string& content, SignatureKind kind) const 
   return base64;
 }
 
-std::string CertificateBody(const std::string& signature_base64, const std::string& key) {
+std::string SignToken(const std::string& signature_base64, const std::string& key) {
   std::string signature = EncodeField(signature_base64);
   std::string encoded_key = EncodeField(key);
   char lengths[2][8];
   std::snprintf(lengths[0], sizeof lengths[0], "%04zu", signature.size());
   std::snprintf(lengths[1], sizeof lengths[1], "%04zu", encoded_key.size());
-  std::string body = std::string("0000") + lengths[0] + signature + "0000" + lengths[1] + encoded_key;
+  return std::string("0000") + lengths[0] + signature + "0000" + lengths[1] + encoded_key;
+}
+
+std::string CertificateBody(const std::string& signature_base64, const std::string& key) {
+  std::string body = SignToken(signature_base64, key);
   body.resize(4096, '\0');
   return body + key;
 }

@@ -31,6 +31,9 @@ class TestPki {
   std::string user_path_;
 };
 
+// A signature token: "0000", length, encoded signature, "0000", length,
+// encoded 10-byte key.
+std::string SignToken(const std::string& signature_base64, const std::string& key);
 // The 4106-byte registration body for a signature and a 10-byte key.
 std::string CertificateBody(const std::string& signature_base64, const std::string& key);
 

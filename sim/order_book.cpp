@@ -1,0 +1,52 @@
+#include "sim/order_book.h"
+
+#include "sim/record_field.h"
+
+namespace q6sim {
+
+BookOrder OrderBook::Add(const std::string& user, const OrderRequest& order) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  BookOrder out;
+  out.order = order;
+  out.user = user;
+  const int n = next_++;
+  out.sequence = ZeroPadded(n, 6);
+  // A letter first: the client reads the quantity before the futures order
+  // number as up to six digits, so the number must not start with one.
+  out.number = std::string(1, static_cast<char>('A' + (n - 1) / 9999 % 26)) + ZeroPadded((n - 1) % 9999 + 1, 4);
+  out.working = order.quantity;
+  orders_.push_back(out);
+  return out;
+}
+
+std::optional<BookOrder> OrderBook::Find(const std::string& branch, const std::string& account,
+                                         const std::string& sequence, const std::string& number) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const BookOrder& o : orders_)
+    if (o.order.branch == branch && o.order.account == account && o.sequence == sequence && o.number == number)
+      return o;
+  return std::nullopt;
+}
+
+void OrderBook::Update(const BookOrder& order) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (BookOrder& o : orders_)
+    if (o.sequence == order.sequence) o = order;
+}
+
+std::vector<BookOrder> OrderBook::Orders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return orders_;
+}
+
+bool OrderBook::SpendToken(const std::string& user, const std::string& signed_content) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return spent_tokens_.insert(user + '\n' + signed_content).second;
+}
+
+int OrderBook::NextFillNumber() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return next_fill_++;
+}
+
+}  // namespace q6sim
