@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "sim/frame.h"
+#include "sim/order_desk.h"
 #include "sim/sim_server.h"
 #include "sim/trace_format.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr const char kHelp[] =
     "OK commands: push <user> <text> | pushhex <user> <hex> | drop <user> [after <n>] | delay <ms> | "
     "silence on|off | badhandle <user> | corrupt <user> [truncated] | oversize <user> | refuse <tr> <code> | "
-    "reply <tr> [<text>] | received [<user>] | exams | sessions | violations | clear | quit";
+    "reply <tr> [<text>] | received [<user>] | exams | sessions | orders | violations | clear | quit";
 
 // Splits off the first blank-separated word.
 std::string_view Word(std::string_view* rest) {
@@ -72,6 +73,16 @@ std::string ListViolations(const std::vector<Violation>& violations) {
   for (const auto& v : violations)
     out += std::string(" | ") + (v.port == Port::kTest ? "test " : "") + "#" + std::to_string(v.connection) + " " +
            (v.user.empty() ? "-" : v.user) + " TR " + std::to_string(v.tr) + ": " + v.what;
+  return out;
+}
+
+std::string ListOrders(const std::vector<BookOrder>& orders) {
+  std::string out = "OK " + std::to_string(orders.size());
+  for (const auto& o : orders) {
+    const char* state = o.state == OrderState::kWorking ? "working" : o.state == OrderState::kFilled ? "filled" : "cancelled";
+    out += " | " + o.sequence + " " + o.number + " " + o.user + " " + DescribeOrder(o.order) + ": " + state +
+           ", filled " + std::to_string(o.filled) + ", working " + std::to_string(o.working);
+  }
   return out;
 }
 
@@ -156,6 +167,7 @@ std::string RunControlCommand(Server& server, std::string_view line) {
   if (command == "received") return ListReceived(server.Received(NormalizeUserId(Word(&rest))));
   if (command == "exams") return ListExams(server.Exams());
   if (command == "sessions") return ListSessions(server.Sessions());
+  if (command == "orders") return ListOrders(server.Orders());
   if (command == "violations") return ListViolations(server.Violations());
   if (command == "clear") {
     server.ClearReceived();

@@ -55,6 +55,7 @@ bool Server::WaitForExams(size_t count, int timeout_ms) const {
 }
 void Server::ClearReceived() { core_->recorder().Clear(); }
 std::vector<Violation> Server::Violations() const { return core_->recorder().Violations(); }
+std::vector<BookOrder> Server::Orders() const { return core_->book().Orders(); }
 std::vector<Session> Server::Sessions() const { return core_->Sessions(); }
 bool Server::WaitForLogin(const std::string& user, int timeout_ms) const {
   return core_->WaitForLogin(NormalizeUserId(user), timeout_ms);

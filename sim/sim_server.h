@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "sim/compression.h"
 #include "sim/config.h"
+#include "sim/order_book.h"
 #include "sim/recorder.h"
 #include "sim/session.h"
 #include "sim/tracer.h"
@@ -100,6 +101,8 @@ class Server {
   // Strict mode: what clients sent that breaks the protocol, in arrival
   // order (always empty with strict mode off). ClearReceived forgets them.
   std::vector<Violation> Violations() const;
+  // Every order accepted in this run, oldest first, as it now stands.
+  std::vector<BookOrder> Orders() const;
   // Open order-port connections.
   std::vector<Session> Sessions() const;
   // Waits until a session of user has logged in (true) or the time is up.

@@ -131,6 +131,9 @@ TEST_F(SimOrderTest, ChangeAndCancelAWorkingOrder) {
   std::string again = Reply(40001, CancelRecord(sequence, number));
   EXPECT_EQ(again.substr(0, 2), "04");
   EXPECT_EQ(again.substr(87, Cp950("委託已成交或已刪除").size()), Cp950("委託已成交或已刪除"));
+  EXPECT_EQ(server_->Command("orders"),
+            "OK 1 | 000001 A0001 DEMO000001 stock buy 2330 x2 limit 101.0 ROD type 00, account 9A95-1234567: "
+            "cancelled, filled 0, working 0");
   EXPECT_TRUE(server_->Violations().empty());
 }
 
