@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "log/log.h"
 #include "platform/socket.h"
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "log/log.h"
 #include "net/connection.h"
 #include "net/reply_decoder.h"

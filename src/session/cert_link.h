@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cert/cert_session.h"
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "net/transport.h"
 #include "session/session.h"
 

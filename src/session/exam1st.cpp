@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "frame/startup_settings.h"
+#include "core/startup_settings.h"
 #include "log/log.h"
 #include "net/frame_header.h"
 #include "net/tr_codes.h"

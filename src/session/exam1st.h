@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "session/exam_record.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/account_table.h"
+#include "core/account_table.h"
 
 namespace q6::session {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/reply_text.h"
+#include "core/reply_text.h"
 #include "net/tr_codes.h"
 #include "q6/texts.h"
 #include "session/handshake_bodies.h"

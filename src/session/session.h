@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"

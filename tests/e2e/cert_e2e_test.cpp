@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cert/signer_lifecycle.h"
-#include "frame/reply_text.h"
+#include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "q6/texts.h"
 #include "support/wait_for.h"

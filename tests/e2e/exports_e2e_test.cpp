@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "frame/process.h"
-#include "frame/reply_text.h"
+#include "api/process.h"
+#include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "platform/sync.h"
 #include "q6.h"

@@ -8,7 +8,7 @@
 
 #include "cert/cert_cache.h"
 #include "cert/signing_library.h"
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "log/log.h"
 #include "net/transport.h"
 #include "reports/response_store.h"

@@ -2,8 +2,8 @@
 // reports, keep-alive, forced disconnects, log-out, the certification test.
 #include <gtest/gtest.h>
 
-#include "frame/diagnostics.h"
-#include "frame/reply_text.h"
+#include "core/diagnostics.h"
+#include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "platform/sync.h"
 #include "q6/texts.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/process.h"
+#include "api/process.h"
 #include "platform/sync.h"
 #include "q6.h"
 #include "q6/texts.h"

@@ -1,9 +1,9 @@
-#include "frame/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "frame/version.h"
+#include "core/version.h"
 #include "platform/codepage.h"
 #include "q6/texts.h"
 

@@ -1,16 +1,7 @@
-#include "frame/result.h"
-
+// The result-string and event-handle helpers that go with every export.
+#include "core/result.h"
 #include "platform/bstr.h"
 #include "platform/sync.h"
-
-namespace q6 {
-
-q6_result MakeResult(std::string_view text) {
-  return reinterpret_cast<q6_result>(
-      platform::AllocByteString(text.data(), static_cast<uint32_t>(text.size())));
-}
-
-}  // namespace q6
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "frame/error_texts.h"
+#include "core/error_texts.h"
 
 #include <cstdlib>
 

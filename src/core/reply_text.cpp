@@ -1,4 +1,4 @@
-#include "frame/reply_text.h"
+#include "core/reply_text.h"
 
 #include "platform/codepage.h"
 

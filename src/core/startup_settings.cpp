@@ -1,4 +1,4 @@
-#include "frame/startup_settings.h"
+#include "core/startup_settings.h"
 
 #include "platform/files.h"
 #include "platform/profile.h"

@@ -1,4 +1,4 @@
-#include "session/account_table.h"
+#include "core/account_table.h"
 
 namespace q6 {
 

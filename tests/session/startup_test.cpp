@@ -2,7 +2,7 @@
 // those steps and what each leaves behind.
 #include <gtest/gtest.h>
 
-#include "frame/startup.h"
+#include "session/startup.h"
 #include "platform/message_box.h"
 #include "q6/texts.h"
 #include "support/fake_clock.h"

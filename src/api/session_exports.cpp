@@ -1,6 +1,6 @@
 // The session exports: log-out, report registration, certification test.
-#include "frame/process.h"
-#include "frame/result.h"
+#include "api/process.h"
+#include "core/result.h"
 
 extern "C" {
 

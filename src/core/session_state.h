@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
-#include "frame/password_store.h"
-#include "frame/session_flags.h"
+#include "core/password_store.h"
+#include "core/session_flags.h"
 #include "platform/sync.h"
-#include "session/account_table.h"
+#include "core/account_table.h"
 
 namespace q6 {
 

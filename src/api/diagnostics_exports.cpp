@@ -1,9 +1,9 @@
 // The exports of the session frame: start-up, echo mode and diagnostics.
 // Each is a thin layer over the process's components.
-#include "frame/diagnostics.h"
-#include "frame/process.h"
-#include "frame/result.h"
-#include "frame/version.h"
+#include "core/diagnostics.h"
+#include "api/process.h"
+#include "core/result.h"
+#include "core/version.h"
 #include "q6/texts.h"
 
 using q6::MakeResult;

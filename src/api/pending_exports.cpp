@@ -3,8 +3,8 @@
 // ("not logged in"); during a session they say plainly that the function is
 // not available, so that nothing is mistaken for a server's answer. Each
 // moves to its subsystem's folder as that subsystem is built.
-#include "frame/process.h"
-#include "frame/result.h"
+#include "api/process.h"
+#include "core/result.h"
 #include "q6/texts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "session/account_table.h"
+#include "core/account_table.h"
 
 namespace q6 {
 

@@ -1,13 +1,13 @@
-#include "frame/startup.h"
+#include "session/startup.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/diagnostics.h"
-#include "frame/error_texts.h"
-#include "frame/startup_settings.h"
-#include "frame/user_id.h"
-#include "frame/version.h"
+#include "core/diagnostics.h"
+#include "core/error_texts.h"
+#include "core/startup_settings.h"
+#include "core/user_id.h"
+#include "core/version.h"
 #include "net/proxy_tunnel.h"
 #include "net/request_handles.h"
 #include "platform/files.h"

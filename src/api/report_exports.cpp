@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/process.h"
-#include "frame/result.h"
+#include "api/process.h"
+#include "core/result.h"
 #include "q6/texts.h"
 #include "reports/report_layouts.h"
 #include "reports/response_store.h"

@@ -1,4 +1,4 @@
-#include "frame/version.h"
+#include "core/version.h"
 
 #include <cstdio>
 #include <cstring>

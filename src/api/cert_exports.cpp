@@ -1,6 +1,6 @@
 // The certificate exports, thin over the process's certificate cache.
-#include "frame/process.h"
-#include "frame/result.h"
+#include "api/process.h"
+#include "core/result.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session/account_table.h"
+#include "core/account_table.h"
 
 namespace q6 {
 namespace {

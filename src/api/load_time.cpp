@@ -1,6 +1,6 @@
-#include "frame/load_time.h"
+#include "api/load_time.h"
 
-#include "frame/process.h"
+#include "api/process.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/socket.h"

@@ -1,4 +1,4 @@
-#include "frame/user_id.h"
+#include "core/user_id.h"
 
 #include "platform/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "frame/password_store.h"
+#include "core/password_store.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "frame/process.h"
+#include "api/process.h"
 
 #include "cert/signer_lifecycle.h"
 #include "reports/echo_converters.h"

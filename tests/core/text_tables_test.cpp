@@ -2,9 +2,9 @@
 // credentials, the multiplier index.
 #include <gtest/gtest.h>
 
-#include "frame/error_texts.h"
-#include "frame/password_store.h"
-#include "frame/user_id.h"
+#include "core/error_texts.h"
+#include "core/password_store.h"
+#include "core/user_id.h"
 
 namespace q6 {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "frame/diagnostics.h"
-#include "frame/process.h"
-#include "frame/reply_text.h"
+#include "core/diagnostics.h"
+#include "api/process.h"
+#include "core/reply_text.h"
 #include "q6.h"
 #include "q6/texts.h"
 

@@ -4,8 +4,8 @@
 // never destroyed.
 #pragma once
 
-#include "frame/session_state.h"
-#include "frame/startup.h"
+#include "core/session_state.h"
+#include "session/startup.h"
 #include "cert/cert_cache.h"
 #include "cert/signing_library.h"
 #include "log/log.h"
