@@ -57,7 +57,7 @@ void BM_TakeSignTokenReady(benchmark::State& state) {
   constexpr int kBatch = 1000;
   InstantSigner signer;
   QuietSession session;
-  cert::CertCache cache(platform::SystemClock(), signer, session);
+  cert::CertCache cache(platform::SystemClock(), quiet_log, signer, session);
   cache.SetPreCa(kBatch);
   cache.SetRegistrationWaitMs(0);
   cache.AddAccountCa("9A95", "0001234", "A123456789", "/nowhere", "x");
@@ -114,7 +114,7 @@ void BM_WorkerRateAgainstRawSigning(benchmark::State& state) {
   double raw_rate = 0;
   for (auto _ : state) {
     QuietSession session;
-    cert::CertCache cache(platform::SystemClock(), library, session);
+    cert::CertCache cache(platform::SystemClock(), quiet_log, library, session);
     for (int round = 0; round < kRounds; ++round) {
       // Raw: the library alone, back to back, one selection.
       cert::CaCredentials credentials = *cert::MakeCredentials("DEMO000001", pfx_folder, "q6demo");

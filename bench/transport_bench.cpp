@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/session_state.h"
+#include "core/session_state.h"
 #include "log/log.h"
 #include "net/frame_header.h"
 #include "net/transport.h"

@@ -8,15 +8,15 @@ namespace q6 {
 Process::Process()
     : clock(platform::SystemClock()),
       log(clock),
-      responses([this] { return reports::ReportEventName(module_handle); }),
+      responses(log, [this] { return reports::ReportEventName(module_handle); }),
       transport(session, log, clock),
       connection(transport),
-      server_session(session, connection, clock,
+      server_session(session, connection, clock, log,
                      session::CertificateHooks{[this] { certificates.StopWorker(); },
                                                [this] { certificates.ReplayRegistrations(); }}),
       cert_link(session, transport, server_session),
-      certificates(clock, signing, cert_link),
-      certification_test(session, clock),
+      certificates(clock, log, signing, cert_link),
+      certification_test(session, clock, log),
       startup(session, log, clock,
               StartupSteps{[this](const std::string& folder) {
                              return cert::LoadSigningLibrary(certificates, signing, folder);
@@ -37,7 +37,5 @@ Process& TheProcess() {
   static Process* process = new Process();  // never destroyed, see the header
   return *process;
 }
-
-OperationLog& ProcessLog() { return TheProcess().log; }
 
 }  // namespace q6

@@ -22,8 +22,8 @@ std::string Format(const char* format, const std::string& value) {
 
 }  // namespace
 
-CertCache::CertCache(platform::Clock& clock, Signer& signer, CertSession& session)
-    : clock_(clock), signer_(signer), session_(session) {}
+CertCache::CertCache(platform::Clock& clock, OperationLog& log, Signer& signer, CertSession& session)
+    : clock_(clock), log_(log), signer_(signer), session_(session) {}
 
 CertCache::~CertCache() { StopWorker(); }
 
@@ -45,7 +45,7 @@ void CertCache::SetTokenWaitMs(int64_t ms) {
 std::string CertCache::AddAccountCa(const std::string& branch, const std::string& acct,
                                     const std::string& userid, const std::string& capath,
                                     const std::string& pass) {
-  LogWrite(kLogSettings, text::kCertLogAddAccCa, __LINE__, branch.c_str(), acct.c_str(), userid.c_str());
+  log_.Write(kLogSettings, text::kCertLogAddAccCa, __LINE__, branch.c_str(), acct.c_str(), userid.c_str());
   if (userid.empty() || capath.empty() || pass.empty()) return text::kParameterLengthWrong;
 
   const std::string key = CacheKey(userid);
@@ -70,12 +70,12 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
   }
   // Logged outside the cache lock: no code holds it and the log lock at once.
   if (credentials_failed) {
-    LogWrite(kLogError, text::kCertLogUserId, __LINE__, key.c_str());
-    LogWrite(kLogError, text::kCertLogCaPath, __LINE__, capath.c_str());
-    LogWrite(kLogError, text::kCertLogAddTwcaFailed, __LINE__);
+    log_.Write(kLogError, text::kCertLogUserId, __LINE__, key.c_str());
+    log_.Write(kLogError, text::kCertLogCaPath, __LINE__, capath.c_str());
+    log_.Write(kLogError, text::kCertLogAddTwcaFailed, __LINE__);
   }
-  LogWrite(kLogTrace, text::kCertLogWaiting, __LINE__, key.c_str());
-  if (entry && !entry->ready.Wait(wait_ms)) LogWrite(kLogError, text::kCertLogWaitTimedOut, __LINE__);
+  log_.Write(kLogTrace, text::kCertLogWaiting, __LINE__, key.c_str());
+  if (entry && !entry->ready.Wait(wait_ms)) log_.Write(kLogError, text::kCertLogWaitTimedOut, __LINE__);
 
   bool no_entry;
   std::optional<std::string> stored_error;
@@ -88,15 +88,15 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
   std::string reason;
   if (no_entry) {
     reason = text::kCertIdMismatch;
-    LogWrite(kLogError, text::kCertLogError, __LINE__, reason.c_str());
+    log_.Write(kLogError, text::kCertLogError, __LINE__, reason.c_str());
   }
   if (stored_error) {  // the signer's own reason wins
     reason = *stored_error;
-    LogWrite(kLogError, text::kCertLogError, __LINE__, reason.c_str());
+    log_.Write(kLogError, text::kCertLogError, __LINE__, reason.c_str());
   }
   if (!reason.empty()) {
     std::string result = Format(text::kCertRegistrationFailed, reason);
-    LogWrite(kLogError, text::kCertLogText, __LINE__, result.c_str());
+    log_.Write(kLogError, text::kCertLogText, __LINE__, result.c_str());
     return result;
   }
 
@@ -106,15 +106,15 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
     registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
   }
   std::string result = Format(text::kCertRegistered, key);
-  LogWrite(kLogTrace, text::kCertLogText, __LINE__, result.c_str());
+  log_.Write(kLogTrace, text::kCertLogText, __LINE__, result.c_str());
   return result;
 }
 
 std::string CertCache::VerifyCaPass(const std::string& branch, const std::string& acct) {
-  LogWrite(kLogSettings, text::kCertLogVerifyCaPass, __LINE__, branch.c_str(), acct.c_str());
+  log_.Write(kLogSettings, text::kCertLogVerifyCaPass, __LINE__, branch.c_str(), acct.c_str());
   std::optional<std::string> holder = session_.HolderIdOf(branch, acct);
   if (!holder) {
-    LogWrite(kLogError, text::kCertLogText, __LINE__, text::kCertAccountNotListed);
+    log_.Write(kLogError, text::kCertLogText, __LINE__, text::kCertAccountNotListed);
     return text::kCertAccountNotListed;
   }
   const std::string key = CacheKey(*holder);
@@ -124,7 +124,7 @@ std::string CertCache::VerifyCaPass(const std::string& branch, const std::string
     if (error != errors_.end()) return error->second;
     if (FindLocked(key)) return std::string();
   }
-  LogWrite(kLogError, text::kCertLogText, __LINE__, text::kCertRegisterFirst);
+  log_.Write(kLogError, text::kCertLogText, __LINE__, text::kCertRegisterFirst);
   return text::kCertRegisterFirst;
 }
 
@@ -136,13 +136,13 @@ void CertCache::Tr100040(const std::string& key) {
   TokenResult token = TakeSignToken(key);
   if (token.status == -1) return;
   std::string body = RegistrationBody(token.token, key);
-  LogWrite(kLogTrace, text::kCertLogTr100040Sent, __LINE__, key.c_str());
+  log_.Write(kLogTrace, text::kCertLogTr100040Sent, __LINE__, key.c_str());
   std::string reply = session_.SendTr100040(key, body);
   if (reply == "OK") {
-    LogWrite(kLogTrace, text::kCertLogCertificated, __LINE__, key.c_str());
+    log_.Write(kLogTrace, text::kCertLogCertificated, __LINE__, key.c_str());
     session_.SetCertVerified(true);
   } else {
-    LogWrite(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
+    log_.Write(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
     session_.SetCertVerified(false);
   }
 }

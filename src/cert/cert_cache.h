@@ -27,6 +27,7 @@
 
 #include "cert/cert_session.h"
 #include "cert/signer.h"
+#include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -56,7 +57,7 @@ class CertCache {
   static constexpr uint32_t kIdlePollMs = 50;
 
   // clock: ticks for the signed text and the worker's idle poll.
-  CertCache(platform::Clock& clock, Signer& signer, CertSession& session);
+  CertCache(platform::Clock& clock, OperationLog& log, Signer& signer, CertSession& session);
   ~CertCache();  // stops and joins the worker
   CertCache(const CertCache&) = delete;
   CertCache& operator=(const CertCache&) = delete;
@@ -124,6 +125,7 @@ class CertCache {
   void StoreResult(const EntryPtr& entry, const std::string& key, int status, const std::string& signature);
 
   platform::Clock& clock_;
+  OperationLog& log_;
   Signer& signer_;
   CertSession& session_;
 

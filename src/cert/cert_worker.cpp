@@ -172,7 +172,7 @@ TokenResult CertCache::TakeSignToken(const std::string& key) {
         continue;
       }
     }
-    LogWrite(kLogError, text::kCertLogTokenWaitTimedOut, __LINE__, key.c_str());
+    log_.Write(kLogError, text::kCertLogTokenWaitTimedOut, __LINE__, key.c_str());
     return no_certificate;
   }
 }

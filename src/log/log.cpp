@@ -202,12 +202,4 @@ void OperationLog::WaitUntilWritten() {
   idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 
-int LogWrite(uint32_t level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = ProcessLog().WriteV(level, format, args);
-  va_end(args);
-  return n;
-}
-
 }  // namespace q6

@@ -90,10 +90,4 @@ class OperationLog {
   platform::Thread writer_;     // runs WriterLoop once a file was opened
 };
 
-// The process's log (lives as long as the process).
-OperationLog& ProcessLog();
-
-// Writes one line to the process's log; see OperationLog::Write.
-int LogWrite(uint32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 }  // namespace q6

@@ -21,8 +21,8 @@ std::string FitRecord(std::string_view record) {
   return fitted;
 }
 
-ResponseStore::ResponseStore(std::function<std::string()> event_name)
-    : event_name_source_(std::move(event_name)) {}
+ResponseStore::ResponseStore(OperationLog& log, std::function<std::string()> event_name)
+    : log_(log), event_name_source_(std::move(event_name)) {}
 
 platform::NamedEvent* ResponseStore::Event() {
   std::call_once(event_once_, [this] {
@@ -44,7 +44,7 @@ void* ResponseStore::DuplicateEventHandle() {
 
 void ResponseStore::AddResponse(std::string_view text) {
   std::string record(text);
-  LogWrite(kLogRaw, "response(%d): AddResponse(%d) %s\r\n", __LINE__, static_cast<int>(record.size()),
+  log_.Write(kLogRaw, "response(%d): AddResponse(%d) %s\r\n", __LINE__, static_cast<int>(record.size()),
            record.c_str());
   platform::NamedEvent* event = Event();
   platform::MutexLock lock(mutex_);
@@ -61,7 +61,7 @@ bool ResponseStore::HasRecords() {
     count = records_.size();
   }
   if (count >= 2) {
-    LogWrite(kLogTrace, "response(%d): check_response_buf, size=%d\r\n", __LINE__, static_cast<int>(count));
+    log_.Write(kLogTrace, "response(%d): check_response_buf, size=%d\r\n", __LINE__, static_cast<int>(count));
   }
   return count > 0;
 }
@@ -78,7 +78,7 @@ int ResponseStore::Fifo(char* buffer) {
   if (buffer == nullptr) return 0;
   std::optional<Taken> taken = TakeOldest();
   if (!taken) return 0;
-  LogWrite(kLogTrace, "response(%d): fifo_response, size=%d\r\n", __LINE__, static_cast<int>(taken->count_before));
+  log_.Write(kLogTrace, "response(%d): fifo_response, size=%d\r\n", __LINE__, static_cast<int>(taken->count_before));
   // The caller's buffer size is unknown; the width every other read uses is
   // the only one a caller can be expected to have room for.
   std::string fitted = FitRecord(taken->record);
@@ -90,7 +90,7 @@ int ResponseStore::Fifo(char* buffer) {
 std::optional<std::string> ResponseStore::TakeOldestFitted() {
   std::optional<Taken> taken = TakeOldest();
   if (!taken) return std::nullopt;
-  LogWrite(kLogTrace, "response(%d): timer_response_log, size=%d\r\n", __LINE__,
+  log_.Write(kLogTrace, "response(%d): timer_response_log, size=%d\r\n", __LINE__,
            static_cast<int>(taken->count_before));
   return FitRecord(taken->record);
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "log/log.h"
 #include "platform/sync.h"
 
 namespace q6::reports {
@@ -41,7 +42,7 @@ class ResponseStore {
   // event_name is asked once, on the first use of the event: the name
   // depends on the module handle, which is known only once the library has
   // been loaded.
-  explicit ResponseStore(std::function<std::string()> event_name);
+  ResponseStore(OperationLog& log, std::function<std::string()> event_name);
   ResponseStore(const ResponseStore&) = delete;
   ResponseStore& operator=(const ResponseStore&) = delete;
 
@@ -70,6 +71,7 @@ class ResponseStore {
   void* DuplicateEventHandle();
 
  private:
+  OperationLog& log_;
   struct Taken {
     std::string record;
     size_t count_before;  // records in the store just before the removal

@@ -27,7 +27,7 @@ std::string CertificationTest::Submit(std::string_view user_id, std::string_view
   // anything else is refused before it is built rather than cut.
   std::optional<std::vector<std::string>> fields = SplitExamContent(content);
   if (!fields) return text::kParameterLengthWrong;
-  LogWrite(kLogTrace, "exam1st(%d): exam1st(%.*s, %.*s)\r\n", __LINE__, 7, std::string(branch).c_str(),
+  log_.Write(kLogTrace, "exam1st(%d): exam1st(%.*s, %.*s)\r\n", __LINE__, 7, std::string(branch).c_str(),
            7, std::string(account).c_str());
   Send(user_id, branch, account, *fields);
   return text::kExamHandedIn;

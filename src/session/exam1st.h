@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/session_state.h"
+#include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "session/exam_record.h"
@@ -19,7 +20,8 @@ inline constexpr char kDefaultTestServerAddress[] = "203.0.113.30";
 
 class CertificationTest {
  public:
-  CertificationTest(SessionState& state, platform::Clock& clock) : state_(state), clock_(clock) {}
+  CertificationTest(SessionState& state, platform::Clock& clock, OperationLog& log)
+      : state_(state), clock_(clock), log_(log) {}
 
   std::string Submit(std::string_view user_id, std::string_view branch, std::string_view account,
                      std::string_view content);
@@ -31,6 +33,7 @@ class CertificationTest {
 
   SessionState& state_;
   platform::Clock& clock_;
+  OperationLog& log_;
   platform::Mutex window_mutex_;
   ExamWindow window_;  // guarded by window_mutex_
 };

@@ -23,9 +23,9 @@ void WipePassword(char* password) {
   for (int i = 0; i < 8 && password[i] != '\0'; ++i) password[i] = static_cast<char>(0xFF);
 }
 
-Session::Session(SessionState& state, Connection& connection, platform::Clock& clock,
+Session::Session(SessionState& state, Connection& connection, platform::Clock& clock, OperationLog& log,
                  CertificateHooks certificates)
-    : state_(state), connection_(connection), clock_(clock), certificates_(std::move(certificates)) {}
+    : state_(state), connection_(connection), clock_(clock), log_(log), certificates_(std::move(certificates)) {}
 
 Session::~Session() { StopTimer(); }
 
@@ -71,11 +71,11 @@ std::string Session::ConnectAndLogIn(char* password) {
 }
 
 int Session::CheckVersion() {
-  LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.c_str());
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.c_str());
   state_.caller_name = "check_version";
   std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id);
   if (connection_.SendText(body, net::kTrVersionCheck) == 0) {
-    LogWrite(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
+    log_.Write(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
     return 0;
   }
   Connection::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
@@ -91,17 +91,17 @@ int Session::CheckVersion() {
     state_.expiry_notice.Set(notice);
     // The notice reaches the user through the success text and the log;
     // no shell command is run for it.
-    LogWrite(kLogSettings, "q6(%d): %s\r\n", __LINE__, notice);
+    log_.Write(kLogSettings, "q6(%d): %s\r\n", __LINE__, notice);
   }
   return 1;
 }
 
 int Session::Login(const char* password) {
-  LogWrite(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.c_str());
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.c_str());
   state_.caller_name = "login";
   std::string body = LoginBody(state_.user_id, password ? password : "");
   if (connection_.SendText(body, net::kTrLogin) == 0) {
-    LogWrite(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
+    log_.Write(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
   std::fill(body.begin(), body.end(), '\0');
   std::string reply = connection_.ReadReply(kHandshakeTimeoutMs).text;
@@ -114,7 +114,7 @@ int Session::Login(const char* password) {
 }
 
 int Session::QuerySignedAccounts() {
-  LogWrite(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
+  log_.Write(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
   state_.caller_name = "TR100135_QuerySignedAccounts";
   connection_.SendText(SignedAccountsBody(state_.user_id, connection_.LocalAddress()), net::kTrSignedAccounts);
   std::string body;
@@ -123,11 +123,11 @@ int Session::QuerySignedAccounts() {
   AccountsReply reply = ParseAccountsReply(body);
   if (reply.count < 1 || reply.accounts.empty()) return -1;
   if (static_cast<size_t>(reply.count) > reply.accounts.size()) {
-    LogWrite(kLogError, "q6(%d): accounts reply holds %zu of %d accounts\r\n", __LINE__,
+    log_.Write(kLogError, "q6(%d): accounts reply holds %zu of %d accounts\r\n", __LINE__,
              reply.accounts.size(), reply.count);
   }
   for (AccountRecord& account : reply.accounts) {
-    LogWrite(kLogSettings, "q6(%d): %.*s %s-%s\r\n", __LINE__, 10, account.holder_id.c_str(),
+    log_.Write(kLogSettings, "q6(%d): %.*s %s-%s\r\n", __LINE__, 10, account.holder_id.c_str(),
              account.branch.c_str(), account.account.c_str());
     state_.accounts.Append(std::move(account));
   }
@@ -135,7 +135,7 @@ int Session::QuerySignedAccounts() {
 }
 
 int Session::RegisterAccounts(std::string_view kind, char flag) {
-  LogWrite(kLogTrace, "%s(%d): %s (%sregister)\r\n", "q6", __LINE__, "register_accounts",
+  log_.Write(kLogTrace, "%s(%d): %s (%sregister)\r\n", "q6", __LINE__, "register_accounts",
            flag == 'Y' ? "" : "un");
   state_.caller_name = "register_accounts";
   if (!state_.flags.Test(kCertVerified)) return 0;
@@ -146,12 +146,12 @@ int Session::RegisterAccounts(std::string_view kind, char flag) {
     std::vector<AccountRecord> accounts = state_.accounts.Snapshot();
     body = AccountsRegistrationBody(flag, accounts);
     for (size_t i = 0; i < accounts.size(); ++i) {
-      LogWrite(kLogTrace, "register_account(%.15s)\r\n", body.c_str() + 4 + 32 * i);
+      log_.Write(kLogTrace, "register_account(%.15s)\r\n", body.c_str() + 4 + 32 * i);
     }
   } else {
     return 0;
   }
-  LogWrite(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
   return connection_.SendRegistration(body) >= 0 ? 1 : 0;
 }
 
@@ -162,13 +162,13 @@ void Session::RegisterReports(char flag) {
 }
 
 int Session::DoRegister(int mode) {
-  LogWrite(kLogTrace, "q6(%d): do_register\r\n", __LINE__);
+  log_.Write(kLogTrace, "q6(%d): do_register\r\n", __LINE__);
   if (!state_.flags.Test(kInitialized)) {
-    LogWrite(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotLoggedIn);
+    log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotLoggedIn);
     return -1;
   }
   if (!state_.flags.Test(kCertVerified)) {
-    LogWrite(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotCertified);
+    log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, text::kNotCertified);
     return -1;
   }
   if (mode == 1 || mode == 0) {
@@ -185,7 +185,7 @@ void Session::OnCertificateVerified() {
 }
 
 int Session::LogOut() {
-  LogWrite(kLogTrace, "q6(%d): %s\r\n", __LINE__, "log_out");
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "log_out");
   logging_out_ = true;  // a reconnection running now must not restore the session
   connection_.ForgetLocalAddress();
   registration_pending_ = false;
@@ -212,7 +212,7 @@ int Session::LogOut() {
 }
 
 int Session::Reconnect() {
-  LogWrite(kLogTrace, "%s(%d): %s\r\n", "q6", __LINE__, "Reconnect");
+  log_.Write(kLogTrace, "%s(%d): %s\r\n", "q6", __LINE__, "Reconnect");
   std::lock_guard<platform::RecursiveMutex> once(reconnect_mutex_);
   state_.caller_name = "Reconnect";
   const SessionFlags& f = state_.flags;
@@ -220,14 +220,14 @@ int Session::Reconnect() {
   state_.flags.Clear(kSessionBits);
 
   if (connection_.Open() != 0) {
-    LogWrite(kLogConnection, text::kLogReconnectFailed, __LINE__, state_.socket_error.Get().c_str());
+    log_.Write(kLogConnection, text::kLogReconnectFailed, __LINE__, state_.socket_error.Get().c_str());
     return -1;
   }
   if (logging_out_) {
     connection_.Close();
     return -1;
   }
-  LogWrite(kLogConnection, text::kLogReconnected, __LINE__);
+  log_.Write(kLogConnection, text::kLogReconnected, __LINE__);
 
   char password[kRecoveryBuffer];
   state_.stored_password.Recover(password, sizeof password);
@@ -235,7 +235,7 @@ int Session::Reconnect() {
   std::memset(password, 0xFE, sizeof password);
   if (login != 0) {
     state_.socket_error.Set(state_.login_error.Get());
-    LogWrite(kLogConnection, text::kLogReconnectLoginFailed, "q6", __LINE__);
+    log_.Write(kLogConnection, text::kLogReconnectLoginFailed, "q6", __LINE__);
     return -1;
   }
   if (logging_out_) {
@@ -261,7 +261,7 @@ void Session::SendKeepAlive() {
 
 void Session::TimerTick() {
   if (!state_.flags.Test(kConnected)) {
-    LogWrite(kLogError, "q6(%d): calling Reconnect...\r\n", __LINE__);
+    log_.Write(kLogError, "q6(%d): calling Reconnect...\r\n", __LINE__);
     Reconnect();
     return;
   }
@@ -273,7 +273,7 @@ void Session::TimerTick() {
       SendKeepAlive();
       break;
     case KeepAlive::kDueAfterWrap:
-      LogWrite(kLogTrace, "q6(%d): Last=%d, curr=%d\r\n", __LINE__, static_cast<int>(last), static_cast<int>(now));
+      log_.Write(kLogTrace, "q6(%d): Last=%d, curr=%d\r\n", __LINE__, static_cast<int>(last), static_cast<int>(now));
       SendKeepAlive();
       break;
     case KeepAlive::kNotYet:
@@ -293,7 +293,7 @@ void Session::StopTimer() {
 }
 
 void Session::TimerLoop() {
-  LogWrite(kLogTrace, text::kLogTimerStart, "q6", __LINE__);
+  log_.Write(kLogTrace, text::kLogTimerStart, "q6", __LINE__);
   // The one-second sleep is a wait on the stop event, so that log_out ends
   // the timer at once instead of within a second.
   while (state_.flags.Test(kInitialized)) {
@@ -301,7 +301,7 @@ void Session::TimerLoop() {
     if (!state_.flags.Test(kInitialized)) break;
     TimerTick();
   }
-  LogWrite(kLogTimerEnd, text::kLogTimerEnd, "q6", __LINE__, state_.flags.Test(kConnected) ? 1 : 0);
+  log_.Write(kLogTimerEnd, text::kLogTimerEnd, "q6", __LINE__, state_.flags.Test(kConnected) ? 1 : 0);
 }
 
 }  // namespace q6::session

@@ -29,7 +29,7 @@ struct CertificateHooks {
 
 class Session {
  public:
-  Session(SessionState& state, Connection& connection, platform::Clock& clock,
+  Session(SessionState& state, Connection& connection, platform::Clock& clock, OperationLog& log,
           CertificateHooks certificates = {});
   ~Session();
   Session(const Session&) = delete;
@@ -65,6 +65,7 @@ class Session {
   SessionState& state_;
   Connection& connection_;
   platform::Clock& clock_;
+  OperationLog& log_;
   CertificateHooks certificates_;
 
   platform::RecursiveMutex reconnect_mutex_;  // one Reconnect at a time

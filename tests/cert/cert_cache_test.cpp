@@ -20,7 +20,7 @@ std::string Format(const char* format, const std::string& value) {
 
 class CertCacheTest : public ::testing::Test {
  protected:
-  CertCacheTest() : cache_(clock_, signer_, session_) {
+  CertCacheTest() : cache_(clock_, log_, signer_, session_) {
     session_.holders["9A95/0001234"] = "A123456789";
     session_.holders["9A95/0005678"] = "B987654321";
   }
@@ -30,6 +30,7 @@ class CertCacheTest : public ::testing::Test {
   }
 
   testing::FakeClock clock_;
+  OperationLog log_{clock_, [](const char*) {}};
   FakeSigner signer_;
   FakeSession session_;
   CertCache cache_;

@@ -47,16 +47,16 @@ class LiveSession {
   FakeClock clock;
   SessionState state;
   OperationLog log{clock, [](const char*) {}};
-  reports::ResponseStore responses{[] { return std::string("Global\\q6rspE2ETEST"); }};
+  reports::ResponseStore responses{log, [] { return std::string("Global\\q6rspE2ETEST"); }};
   net::Transport transport{state, log, clock};
   session::TransportConnection connection{transport};
-  session::Session session{state, connection, clock,
+  session::Session session{state, connection, clock, log,
                            session::CertificateHooks{[this] { certificates.StopWorker(); },
                                                      [this] { certificates.ReplayRegistrations(); }}};
-  session::CertificationTest exam{state, clock};
+  session::CertificationTest exam{state, clock, log};
   cert::SigningLibrary signing;
   session::CertLink cert_link{state, transport, session};
-  cert::CertCache certificates{platform::SystemClock(), signing, cert_link};
+  cert::CertCache certificates{platform::SystemClock(), log, signing, cert_link};
 
  private:
   std::unique_ptr<q6sim::Server> sim_;

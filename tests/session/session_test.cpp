@@ -90,7 +90,7 @@ class SessionTest : public ::testing::Test {
  public:
   // A session over a scripted connection.
   struct Rig {
-    Rig() : session(state, connection, clock, {[this] { ++stops; }, [this] { ++replays; }}) {
+    Rig() : session(state, connection, clock, log, {[this] { ++stops; }, [this] { ++replays; }}) {
       connection.state = &state;
       state.user_id = "A123456789";
       state.version_text.Set("10010");
@@ -102,6 +102,7 @@ class SessionTest : public ::testing::Test {
     }
 
     testing::FakeClock clock;
+    OperationLog log{clock, [](const char*) {}};
     SessionState state;
     FakeConnection connection;
     int stops = 0, replays = 0;
