@@ -4,15 +4,10 @@
 #include <cstring>
 
 #include "core/version.h"
-#include "platform/codepage.h"
+#include "platform/cp950_text.h"
 #include "q6/texts.h"
 
 namespace q6 {
-namespace {
-
-bool IsSpaceByte(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
 
 std::string ShowIpText(const std::string& address, int port) {
   return "IP address : " + address + "\nport : " + std::to_string(port);
@@ -22,22 +17,6 @@ std::string ShowVersionText(const std::string& version_text, const std::string& 
   char text[256];
   std::snprintf(text, sizeof text, text::kShowVersion, version_text.c_str(), BuildTimeStamp().c_str());
   return text + ServerLabel(server_address);
-}
-
-std::string TrimCp950(const std::string& text) {
-  // Walk characters: a lead byte and its trail byte are one non-space
-  // character, so the trail byte is never taken for white space.
-  size_t first = std::string::npos, end = 0;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t width = (platform::IsCp950LeadByte(c) && i + 1 < text.size()) ? 2 : 1;
-    if (width == 2 || !IsSpaceByte(c)) {
-      if (first == std::string::npos) first = i;
-      end = i + width;
-    }
-    i += width;
-  }
-  return first == std::string::npos ? std::string() : text.substr(first, end - first);
 }
 
 std::string ShowListText(const std::vector<AccountRecord>& accounts, bool market_first) {
@@ -52,7 +31,7 @@ std::string ShowListText(const std::vector<AccountRecord>& accounts, bool market
     for (char c : line) {
       if (c != ' ') cleaned += c;
     }
-    result += TrimCp950(cleaned) + "\n";
+    result += platform::TrimCp950(cleaned) + "\n";
   }
   return result;
 }

@@ -15,7 +15,4 @@ std::string ShowVersionText(const std::string& version_text, const std::string& 
 // `market_first` the market letter leads the line.
 std::string ShowListText(const std::vector<AccountRecord>& accounts, bool market_first);
 
-// Trims white space at both ends without splitting a double-byte character.
-std::string TrimCp950(const std::string& text);
-
 }  // namespace q6

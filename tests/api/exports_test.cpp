@@ -81,7 +81,6 @@ TEST(Diagnostics, ShowTexts) {
   EXPECT_EQ(q6::ShowListText({futures}, true), "FF000000-7654321-\xA4@\xA4@\n");
   std::string version = q6::ShowVersionText("10010", "");
   EXPECT_EQ(version.substr(version.size() - 5), " for ");
-  EXPECT_EQ(q6::TrimCp950(" \t\xA4\x20x \r\n"), "\xA4\x20x");
 }
 
 }  // namespace
