@@ -14,7 +14,7 @@
 #include "session/cert_link.h"
 #include "session/exam1st.h"
 #include "session/session.h"
-#include "session/transport_connection.h"
+#include "session/transport_server_link.h"
 
 namespace q6 {
 
@@ -27,7 +27,7 @@ struct Process {
   OperationLog log;
   reports::ResponseStore responses;  // its event is named after module_handle
   net::Transport transport;
-  session::TransportConnection connection;
+  session::TransportServerLink connection;
   session::Session server_session;
   cert::SigningLibrary signing;
   session::CertLink cert_link;

@@ -8,34 +8,13 @@
 namespace q6::cert {
 namespace {
 
-// A UTF-16 automation string made from code-page-950 text; freed on scope
-// exit.
-class WideArgument {
- public:
-  explicit WideArgument(const std::string& cp950) {
-    std::u16string wide = platform::Cp950ToUtf16(cp950);
-    s_ = platform::AllocWideString(wide.data(), static_cast<uint32_t>(wide.size()));
-  }
-  ~WideArgument() { platform::FreeString(s_); }
-  WideArgument(const WideArgument&) = delete;
-  WideArgument& operator=(const WideArgument&) = delete;
-  operator SignerBstr() const { return s_; }
-
- private:
-  platform::Bstr s_;
-};
+signer::WideArg Wide(const std::string& cp950) { return signer::WideArg(platform::Cp950ToUtf16(cp950)); }
 
 // Takes ownership of a library result; null becomes empty text.
 std::string TakeResult(SignerBstr result) {
   std::string text = platform::Utf16ToCp950(platform::WideStringView(result));
   platform::FreeString(result);
   return text;
-}
-
-template <typename Fn>
-bool Resolve(void* library, const char* name, Fn* fn) {
-  *fn = reinterpret_cast<Fn>(platform::FindSymbol(library, name));
-  return *fn != nullptr;
 }
 
 }  // namespace
@@ -48,14 +27,7 @@ bool SigningLibrary::Load(const std::string& folder) {
   if (path.empty() || path.back() != platform::kPathSeparator) path += platform::kPathSeparator;
   library_ = platform::LoadLibraryFile(path + platform::SharedLibraryFileName(SIGNER_LIBRARY_NAME));
   if (library_ == nullptr) return false;
-  bool all = Resolve(library_, "getCert", &get_cert_);
-  all = Resolve(library_, "getCertSerial", &get_cert_serial_) && all;
-  all = Resolve(library_, "getErrorCode", &get_error_code_) && all;
-  all = Resolve(library_, "getErrorMessage", &get_error_message_) && all;
-  all = Resolve(library_, "getVersion", &get_version_) && all;
-  all = Resolve(library_, "selectUser3", &select_user3_) && all;
-  all = Resolve(library_, "signP1v2", &sign_p1v2_) && all;
-  all = Resolve(library_, "signPkcs7v2", &sign_pkcs7v2_) && all;
+  bool all = entry_.Resolve(library_);
   if (!all) Unload();
   return all;
 }
@@ -63,14 +35,7 @@ bool SigningLibrary::Load(const std::string& folder) {
 void SigningLibrary::Unload() {
   if (library_ != nullptr) platform::FreeLibraryFile(library_);
   library_ = nullptr;
-  get_cert_ = nullptr;
-  get_cert_serial_ = nullptr;
-  get_error_code_ = nullptr;
-  get_error_message_ = nullptr;
-  get_version_ = nullptr;
-  select_user3_ = nullptr;
-  sign_p1v2_ = nullptr;
-  sign_pkcs7v2_ = nullptr;
+  entry_ = signer::EntryPoints();
   selected_ = false;
 }
 
@@ -85,14 +50,14 @@ int SigningLibrary::SignWithCredentials(const CaCredentials& credentials, const 
   if (!selected_ || selected_id_ != credentials.id) {
     selected_ = true;  // remembered even on failure: the next call for the
     selected_id_ = credentials.id;  // same entry does not retry the file
-    int status = select_user3_(WideArgument(credentials.user_id), WideArgument(kFilter),
-                               WideArgument(credentials.pfx_path), WideArgument(credentials.password));
+    int status = entry_.select_user3(Wide(credentials.user_id), Wide(kFilter), Wide(credentials.pfx_path),
+                                       Wide(credentials.password));
     if (status != 0) {
-      *out = TakeResult(get_error_message_());
+      *out = TakeResult(entry_.get_error_message());
       return status;
     }
   }
-  *out = TakeResult(sign_pkcs7v2_(WideArgument(data), kSignFlag));
+  *out = TakeResult(entry_.sign_pkcs7v2(Wide(data), kSignFlag));
   return 0;
 }
 

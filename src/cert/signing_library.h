@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cert/signer.h"
-#include "signer/signer_api.h"
+#include "signer_binding.h"
 
 namespace q6::cert {
 
@@ -41,14 +41,7 @@ class SigningLibrary : public Signer {
 
  private:
   void* library_ = nullptr;
-  GetCertFn get_cert_ = nullptr;
-  GetCertSerialFn get_cert_serial_ = nullptr;
-  GetErrorCodeFn get_error_code_ = nullptr;
-  GetErrorMessageFn get_error_message_ = nullptr;
-  GetVersionFn get_version_ = nullptr;
-  SelectUser3Fn select_user3_ = nullptr;
-  SignP1v2Fn sign_p1v2_ = nullptr;
-  SignPkcs7v2Fn sign_pkcs7v2_ = nullptr;
+  signer::EntryPoints entry_;
 
   bool selected_ = false;     // a selectUser3 succeeded for selected_id_
   uint64_t selected_id_ = 0;  // CaCredentials::id of the previous call

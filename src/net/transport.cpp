@@ -14,7 +14,7 @@ Transport::~Transport() { StopReceiveThread(); }
 
 void Transport::SetHooks(TransportHooks hooks) { hooks_ = std::move(hooks); }
 
-std::shared_ptr<Connection> Transport::Current() const {
+std::shared_ptr<SharedSocket> Transport::Current() const {
   platform::MutexLock lock(connection_mutex_);
   return connection_;
 }
@@ -22,8 +22,8 @@ std::shared_ptr<Connection> Transport::Current() const {
 bool Transport::IsOpen() const { return Current() != nullptr; }
 
 void Transport::Install(platform::SocketHandle s) {
-  auto fresh = std::make_shared<Connection>(s);
-  std::shared_ptr<Connection> old;
+  auto fresh = std::make_shared<SharedSocket>(s);
+  std::shared_ptr<SharedSocket> old;
   {
     platform::MutexLock lock(connection_mutex_);
     old = std::exchange(connection_, fresh);
@@ -32,7 +32,7 @@ void Transport::Install(platform::SocketHandle s) {
 }
 
 void Transport::Disconnect() {
-  std::shared_ptr<Connection> old;
+  std::shared_ptr<SharedSocket> old;
   {
     platform::MutexLock lock(connection_mutex_);
     session_.flags.Clear(kConnected);
@@ -41,7 +41,7 @@ void Transport::Disconnect() {
   if (old) old->Shutdown();
 }
 
-void Transport::Drop(const std::shared_ptr<Connection>& which) {
+void Transport::Drop(const std::shared_ptr<SharedSocket>& which) {
   {
     platform::MutexLock lock(connection_mutex_);
     if (connection_ == which) {
@@ -68,7 +68,7 @@ void Transport::ForgetClientAddress() {
   client_address_ = 0;
 }
 
-uint32_t Transport::FillClientAddress(Connection* connection) {
+uint32_t Transport::FillClientAddress(SharedSocket* connection) {
   if (!client_address_known_.load() && connection != nullptr) {
     uint32_t address = 0;
     if (platform::LocalEndpoint(connection->Socket(), &address, nullptr)) {

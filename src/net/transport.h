@@ -26,7 +26,7 @@
 
 #include "core/session_state.h"
 #include "log/log.h"
-#include "net/connection.h"
+#include "net/shared_socket.h"
 #include "net/reply_decoder.h"
 #include "net/reply_slots.h"
 #include "net/request_handles.h"
@@ -118,18 +118,18 @@ class Transport {
   void StopReceiveThread();
 
  private:
-  std::shared_ptr<Connection> Current() const;
+  std::shared_ptr<SharedSocket> Current() const;
   void Install(platform::SocketHandle s);
   // Drops `which` (shutting it); clears Connected only when it is current.
-  void Drop(const std::shared_ptr<Connection>& which);
+  void Drop(const std::shared_ptr<SharedSocket>& which);
   int ConnectDirect();
   int ConnectThroughProxy();
-  int SendOn(Connection* connection, const uint8_t* frame, size_t length);
-  uint32_t FillClientAddress(Connection* connection);
-  std::string ReadReplyOn(const std::shared_ptr<Connection>& connection, int64_t timeout_ms);
+  int SendOn(SharedSocket* connection, const uint8_t* frame, size_t length);
+  uint32_t FillClientAddress(SharedSocket* connection);
+  std::string ReadReplyOn(const std::shared_ptr<SharedSocket>& connection, int64_t timeout_ms);
   // Steps after a whole frame arrived: match, decode, fill the slot.
   std::string HandleFrame(Frame& frame);
-  void ReceiveLoop(std::shared_ptr<Connection> connection);
+  void ReceiveLoop(std::shared_ptr<SharedSocket> connection);
   // Cuts frames out of received bytes and dispatches each.
   void ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
   void Dispatch(const std::string& text);
@@ -148,7 +148,7 @@ class Transport {
   std::atomic<bool> client_address_known_{false};
 
   mutable platform::Mutex connection_mutex_;  // guards connection_
-  std::shared_ptr<Connection> connection_;    // g_sock1; null while closed
+  std::shared_ptr<SharedSocket> connection_;    // g_sock1; null while closed
 
   platform::Mutex thread_mutex_;  // guards receiver_ (start, stop, join)
   platform::Thread receiver_;

@@ -24,7 +24,7 @@ bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
 
 std::string Transport::ReadReply(int64_t timeout_ms) { return ReadReplyOn(Current(), timeout_ms); }
 
-std::string Transport::ReadReplyOn(const std::shared_ptr<Connection>& connection,
+std::string Transport::ReadReplyOn(const std::shared_ptr<SharedSocket>& connection,
                                    int64_t timeout_ms) {
   log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
              report_.Caller());
@@ -81,7 +81,7 @@ std::string Transport::HandleFrame(Frame& frame) {
 }
 
 int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
-  std::shared_ptr<Connection> connection = Current();
+  std::shared_ptr<SharedSocket> connection = Current();
   const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
   frame->assign(kHeaderSize, 0);
   if (SocketRecvExact(report_, s, frame->data(), static_cast<int>(kHeaderSize)) < 0) return -1;
@@ -102,7 +102,7 @@ void Transport::StartReceiveThread() {
   platform::MutexLock lock(thread_mutex_);
   if (receiving_.load()) return;
   receiver_.Join();  // the previous thread has left its loop; let it finish
-  std::shared_ptr<Connection> connection = Current();
+  std::shared_ptr<SharedSocket> connection = Current();
   if (!connection) return;
   receiving_ = true;
   receiver_ = platform::Thread([this, connection] { ReceiveLoop(connection); });
@@ -114,7 +114,7 @@ void Transport::StopReceiveThread() {
   receiver_.Join();
 }
 
-void Transport::ReceiveLoop(std::shared_ptr<Connection> connection) {
+void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, "RecvFromServerSock1");
   // Reads only the connection it was started for (after a reconnection a
   // new thread serves the new one), as much as has arrived at a time: one

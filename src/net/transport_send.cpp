@@ -19,7 +19,7 @@ int HiddenFrom(const uint8_t* frame, size_t length) {
 
 }  // namespace
 
-int Transport::SendOn(Connection* connection, const uint8_t* frame, size_t length) {
+int Transport::SendOn(SharedSocket* connection, const uint8_t* frame, size_t length) {
   const platform::SocketHandle s =
       connection != nullptr ? connection->Socket() : platform::kInvalidSocket;
   if (connection == nullptr) {
@@ -45,7 +45,7 @@ uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
                text.size(), kMaxRequestBody);
     return 0;
   }
-  std::shared_ptr<Connection> connection = Current();
+  std::shared_ptr<SharedSocket> connection = Current();
   std::vector<uint8_t> frame(kHeaderSize + text.size(), 0);
   const uint32_t handle = NextRequestHandle();
   FillRequestHeader(frame.data(), tr_code, handle, FillClientAddress(connection.get()),
@@ -65,7 +65,7 @@ int Transport::SendRegistration(const uint8_t* body, size_t length) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
   session_.caller_name = "send_to_registration_tr";
   if (length > kMaxRequestBody) return -1;
-  std::shared_ptr<Connection> connection = Current();
+  std::shared_ptr<SharedSocket> connection = Current();
   std::vector<uint8_t> frame(kHeaderSize + length, 0);
   FillRequestHeader(frame.data(), kTrRegistration, NextRequestHandle(),
                     FillClientAddress(connection.get()), session_.user_id);
@@ -76,7 +76,7 @@ int Transport::SendRegistration(const uint8_t* body, size_t length) {
 }
 
 int Transport::SendFrame(const uint8_t* frame, size_t length) {
-  std::shared_ptr<Connection> connection = Current();
+  std::shared_ptr<SharedSocket> connection = Current();
   return SendOn(connection.get(), frame, length);
 }
 

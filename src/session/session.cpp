@@ -23,7 +23,7 @@ void WipePassword(char* password) {
   for (int i = 0; i < 8 && password[i] != '\0'; ++i) password[i] = static_cast<char>(0xFF);
 }
 
-Session::Session(SessionState& state, Connection& connection, platform::Clock& clock, OperationLog& log,
+Session::Session(SessionState& state, ServerLink& connection, platform::Clock& clock, OperationLog& log,
                  CertificateHooks certificates)
     : state_(state), connection_(connection), clock_(clock), log_(log), certificates_(std::move(certificates)) {}
 
@@ -78,7 +78,7 @@ int Session::CheckVersion() {
     log_.Write(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
     return 0;
   }
-  Connection::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
+  ServerLink::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
   if (IsErrorReply(reply.text)) {
     state_.version_error.Set(reply.text);
     return 0;

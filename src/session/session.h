@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
-#include "session/connection.h"
+#include "session/server_link.h"
 
 namespace q6::session {
 
@@ -29,7 +29,7 @@ struct CertificateHooks {
 
 class Session {
  public:
-  Session(SessionState& state, Connection& connection, platform::Clock& clock, OperationLog& log,
+  Session(SessionState& state, ServerLink& connection, platform::Clock& clock, OperationLog& log,
           CertificateHooks certificates = {});
   ~Session();
   Session(const Session&) = delete;
@@ -63,7 +63,7 @@ class Session {
   void RegisterReports(char flag);
 
   SessionState& state_;
-  Connection& connection_;
+  ServerLink& connection_;
   platform::Clock& clock_;
   OperationLog& log_;
   CertificateHooks certificates_;

@@ -15,7 +15,7 @@
 #include "session/cert_link.h"
 #include "session/exam1st.h"
 #include "session/session.h"
-#include "session/transport_connection.h"
+#include "session/transport_server_link.h"
 #include "sim/sim_server.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
@@ -49,7 +49,7 @@ class LiveSession {
   OperationLog log{clock, [](const char*) {}};
   reports::ResponseStore responses{log, [] { return std::string("Global\\q6rspE2ETEST"); }};
   net::Transport transport{state, log, clock};
-  session::TransportConnection connection{transport};
+  session::TransportServerLink connection{transport};
   session::Session session{state, connection, clock, log,
                            session::CertificateHooks{[this] { certificates.StopWorker(); },
                                                      [this] { certificates.ReplayRegistrations(); }}};

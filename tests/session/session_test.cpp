@@ -16,7 +16,7 @@
 namespace q6::session {
 namespace {
 
-class FakeConnection : public Connection {
+class FakeServerLink : public ServerLink {
  public:
   int Open() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -104,7 +104,7 @@ class SessionTest : public ::testing::Test {
     testing::FakeClock clock;
     OperationLog log{clock, [](const char*) {}};
     SessionState state;
-    FakeConnection connection;
+    FakeServerLink connection;
     int stops = 0, replays = 0;
     Session session;
   };
@@ -115,7 +115,7 @@ class SessionTest : public ::testing::Test {
   Rig rig_;
   testing::FakeClock& clock_ = rig_.clock;
   SessionState& state_ = rig_.state;
-  FakeConnection& connection_ = rig_.connection;
+  FakeServerLink& connection_ = rig_.connection;
   int& stops_ = rig_.stops;
   int& replays_ = rig_.replays;
   Session& session_ = rig_.session;

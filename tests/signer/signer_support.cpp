@@ -16,24 +16,10 @@ namespace q6::testing {
 SignerLibrary::SignerLibrary() {
   library_ = platform::LoadLibraryFile(std::string(Q6_SIGNER_FOLDER) +
                                        platform::SharedLibraryFileName(SIGNER_LIBRARY_NAME));
-  auto find = [this](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(platform::FindSymbol(library_, name));
-  };
-  find(select_user, "selectUser3");
-  find(sign_pkcs7, "signPkcs7v2");
-  find(sign_p1, "signP1v2");
-  find(error_message, "getErrorMessage");
-  find(error_code, "getErrorCode");
-  find(cert, "getCert");
-  find(cert_serial, "getCertSerial");
-  find(version, "getVersion");
+  loaded_ = Resolve(library_);
 }
 
 SignerLibrary::~SignerLibrary() { platform::FreeLibraryFile(library_); }
-
-WideArg::WideArg(const std::u16string& text)
-    : s_(platform::AllocWideString(text.data(), static_cast<uint32_t>(text.size()))) {}
-WideArg::~WideArg() { platform::FreeString(s_); }
 
 std::u16string TakeWide(SignerBstr s) {
   std::u16string text(platform::WideStringView(s));

@@ -5,42 +5,26 @@
 #include <string>
 
 #include "platform/bstr.h"
-#include "signer/signer_api.h"
+#include "signer_binding.h"
 
 namespace q6::testing {
 
 // The library loaded by name from the build's bin folder, with its entry
 // points; unloaded at destruction.
-class SignerLibrary {
+class SignerLibrary : public signer::EntryPoints {
  public:
   SignerLibrary();
   ~SignerLibrary();
-  bool Loaded() const { return select_user && sign_pkcs7 && sign_p1 && error_message && error_code &&
-                               cert && cert_serial && version; }
-
-  SelectUser3Fn select_user = nullptr;
-  SignPkcs7v2Fn sign_pkcs7 = nullptr;
-  SignP1v2Fn sign_p1 = nullptr;
-  GetErrorMessageFn error_message = nullptr;
-  GetErrorCodeFn error_code = nullptr;
-  GetCertFn cert = nullptr;
-  GetCertSerialFn cert_serial = nullptr;
-  GetVersionFn version = nullptr;
+  SignerLibrary(const SignerLibrary&) = delete;
+  SignerLibrary& operator=(const SignerLibrary&) = delete;
+  bool Loaded() const { return loaded_; }
 
  private:
   void* library_ = nullptr;
+  bool loaded_ = false;
 };
 
-// A UTF-16 automation string that frees itself.
-class WideArg {
- public:
-  explicit WideArg(const std::u16string& text);
-  ~WideArg();
-  operator SignerBstr() const { return s_; }
-
- private:
-  platform::Bstr s_;
-};
+using signer::WideArg;
 
 // Takes ownership of a result and returns its UTF-16 text.
 std::u16string TakeWide(SignerBstr s);

@@ -21,10 +21,10 @@ class SignerTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(lib_.Loaded()); }
 
   int Select(const std::string& user, const std::string& folder, const std::string& password) {
-    return lib_.select_user(WideArg(Wide(user)), WideArg(u"//S_C=TW//"),
+    return lib_.select_user3(WideArg(Wide(user)), WideArg(u"//S_C=TW//"),
                             WideArg(Wide(CertsFolder() + folder + "/Moravel.pfx")), WideArg(Wide(password)));
   }
-  std::u16string Message() { return TakeWide(lib_.error_message()); }
+  std::u16string Message() { return TakeWide(lib_.get_error_message()); }
 
   SignerLibrary lib_;
 };
@@ -32,25 +32,25 @@ class SignerTest : public ::testing::Test {
 TEST_F(SignerTest, GoodCertificateSignsAttachedContentThatVerifiesAgainstTheCa) {
   // Trailing blanks of the user id do not count; the component pads to 10.
   ASSERT_EQ(Select("DEMO000001  ", "DEMO000001", "q6demo"), SIGNER_OK) << Ascii(Message());
-  EXPECT_EQ(lib_.error_code(), SIGNER_OK);
+  EXPECT_EQ(lib_.get_error_code(), SIGNER_OK);
 
   std::u16string data = u"EMO000001-1234567-3 " + std::u16string(kChineseUtf16);
-  std::string signature = Ascii(TakeWide(lib_.sign_pkcs7(WideArg(data), 2)));
+  std::string signature = Ascii(TakeWide(lib_.sign_pkcs7v2(WideArg(data), 2)));
   EXPECT_EQ(signature.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(VerifiedContent(signature, CertsFolder() + "DEMO000001/cert.pem"),
             std::string("EMO000001-1234567-3 ") + kChineseCp950);
 
   std::string pem = CertsFolder() + "DEMO000001/cert.pem";
-  EXPECT_EQ(DecodeBase64(Ascii(TakeWide(lib_.cert()))), PemCertificateDer(pem));
-  std::string serial = Ascii(TakeWide(lib_.cert_serial()));
+  EXPECT_EQ(DecodeBase64(Ascii(TakeWide(lib_.get_cert()))), PemCertificateDer(pem));
+  std::string serial = Ascii(TakeWide(lib_.get_cert_serial()));
   EXPECT_FALSE(serial.empty());
   EXPECT_EQ(serial.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  EXPECT_FALSE(TakeWide(lib_.version()).empty());
+  EXPECT_FALSE(TakeWide(lib_.get_version()).empty());
 }
 
 TEST_F(SignerTest, RawSignatureVerifiesWithTheCertificateKey) {
   ASSERT_EQ(Select("A123456789", "A123456789", "q6demo"), SIGNER_OK);
-  std::string signature = DecodeBase64(Ascii(TakeWide(lib_.sign_p1(WideArg(u"abc"), 2))));
+  std::string signature = DecodeBase64(Ascii(TakeWide(lib_.sign_p1v2(WideArg(u"abc"), 2))));
   ASSERT_FALSE(signature.empty());
 
   BIO* file = BIO_new_file((CertsFolder() + "A123456789/cert.pem").c_str(), "r");
@@ -88,14 +88,14 @@ TEST_F(SignerTest, EachRefusalHasItsCodeAndReadableTextAndLeavesNothingSelected)
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Select("DEMO000001", "DEMO000001", "q6demo"), SIGNER_OK);  // something selected before
     EXPECT_EQ(Select(c.user, c.folder, c.password), c.code);
-    EXPECT_EQ(lib_.error_code(), c.code);
+    EXPECT_EQ(lib_.get_error_code(), c.code);
     std::u16string message = Message();
     EXPECT_EQ(message.rfind(platform::Cp950ToUtf16(c.text), 0), 0u) << Ascii(message);
 
-    EXPECT_TRUE(TakeWide(lib_.sign_pkcs7(WideArg(u"x"), 2)).empty());
-    EXPECT_EQ(lib_.error_code(), SIGNER_E_NO_CERTIFICATE);
+    EXPECT_TRUE(TakeWide(lib_.sign_pkcs7v2(WideArg(u"x"), 2)).empty());
+    EXPECT_EQ(lib_.get_error_code(), SIGNER_E_NO_CERTIFICATE);
     EXPECT_EQ(Message(), platform::Cp950ToUtf16(signer::text::kSignerNoCertificate));
-    EXPECT_TRUE(TakeWide(lib_.cert()).empty());
+    EXPECT_TRUE(TakeWide(lib_.get_cert()).empty());
   }
 }
 

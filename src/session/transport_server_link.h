@@ -4,13 +4,13 @@
 #include <atomic>
 
 #include "net/transport.h"
-#include "session/connection.h"
+#include "session/server_link.h"
 
 namespace q6::session {
 
-class TransportConnection final : public Connection {
+class TransportServerLink final : public ServerLink {
  public:
-  explicit TransportConnection(net::Transport& transport) : transport_(transport) {}
+  explicit TransportServerLink(net::Transport& transport) : transport_(transport) {}
 
   int Open() override;
   void Close() override;

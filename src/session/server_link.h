@@ -9,9 +9,9 @@
 
 namespace q6::session {
 
-class Connection {
+class ServerLink {
  public:
-  virtual ~Connection() = default;
+  virtual ~ServerLink() = default;
 
   // Opens the connection (directly or through the proxy): 0, or -1 with the
   // reason left in the session's socket error.

@@ -14,12 +14,12 @@
 
 namespace q6::net {
 
-class Connection {
+class SharedSocket {
  public:
-  explicit Connection(platform::SocketHandle s) : socket_(s) {}
-  ~Connection() { platform::CloseSocket(socket_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  explicit SharedSocket(platform::SocketHandle s) : socket_(s) {}
+  ~SharedSocket() { platform::CloseSocket(socket_); }
+  SharedSocket(const SharedSocket&) = delete;
+  SharedSocket& operator=(const SharedSocket&) = delete;
 
   platform::SocketHandle Socket() const { return socket_; }
   void Shutdown() {
