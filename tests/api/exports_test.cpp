@@ -6,6 +6,7 @@
 #include "core/diagnostics.h"
 #include "api/process.h"
 #include "core/reply_text.h"
+#include "core/version.h"
 #include "q6.h"
 #include "q6/texts.h"
 
@@ -51,7 +52,7 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
     EXPECT_EQ(Take(r), not_logged_in);
   }
   EXPECT_TRUE(q6::IsErrorReply(Take(verify_ca_pass(n, n))));
-  EXPECT_FALSE(Take(add_acc_ca(n, n, n, n, n)).empty());
+  EXPECT_EQ(Take(add_acc_ca(n, n, n, n, n)), q6::text::kParameterLengthWrong);
   EXPECT_EQ(do_register(1), -1);
   EXPECT_EQ(log_out(), 0);
   EXPECT_EQ(Take(get_response_log()), q6::text::kNoReports);
@@ -63,13 +64,13 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
             0);
   EXPECT_EQ(parse_reply(n, o, o, o, o, o, o, o, o, o, o, o, o, o, o), 0);
   EXPECT_EQ(Take(register_products()), "");
-  EXPECT_FALSE(Take(show_version()).empty());
+  EXPECT_EQ(Take(show_version()).rfind(q6::ShowVersionText(q6::ComponentVersionText(), "")), 0u);
   EXPECT_EQ(Take(show_list()), "");
 }
 
 TEST(Exports, InitWithNullArgumentsFailsCleanly) {
-  std::string text = Take(init_q6(nullptr, nullptr));
-  EXPECT_FALSE(text.empty());
+  // No signing library beside the test program.
+  EXPECT_EQ(Take(init_q6(nullptr, nullptr)), q6::text::kSignerNotLoaded);
   EXPECT_FALSE(q6::TheProcess().session.flags.Test(q6::kInitialized));
 }
 
