@@ -17,7 +17,6 @@ q6_result NotLoggedIn() {
 extern "C" {
 
 
-Q6_API q6_result get_response(void) { return NotLoggedIn(); }
 Q6_API q6_result stock_order(const char*, const char*, const char*, const char*, const char*,
                              const char*, const char*, const char*) {
   return NotLoggedIn();
@@ -58,36 +57,6 @@ Q6_API q6_result option_change(const char*, const char*, const char*, const char
 }
 Q6_API q6_result option_cancel(const char*, const char*, const char*, const char*, const char*,
                                const char*, const char*) {
-  return NotLoggedIn();
-}
-
-Q6_API q6_result fo_unsettled_qry(const char*, const char*, const char*, const char*, const char*,
-                                  const char*, const char*, const char*, const char*, const char*,
-                                  const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result fo_order_qry(const char*, const char*, const char*, const char*, const char*,
-                              const char*, const char*, const char*, const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result fo_order_qry2(const char*, const char*, const char*, const char*, const char*,
-                               const char*, const char*, const char*, const char*, const char*,
-                               const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result fo_returned_order_qry(const char*, const char*) { return NotLoggedIn(); }
-Q6_API q6_result stock_balance_qry(const char*, const char*, const char*, const char*, const char*,
-                                   const char*, const char*, const char*, const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result stock_balance_sum(const char*, const char*, const char*, const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result stock_balance_detail(const char*, const char*, const char*, const char*) {
-  return NotLoggedIn();
-}
-Q6_API q6_result fo_get_day_info(const char*, const char*) { return NotLoggedIn(); }
-Q6_API q6_result fo_get_hist_info(const char*, const char*, const char*, const char*) {
   return NotLoggedIn();
 }
 

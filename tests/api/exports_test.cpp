@@ -46,11 +46,13 @@ TEST(Exports, EveryExportAcceptsNullArguments) {
                       fo_unsettled_qry(n, n, n, n, n, n, n, n, n, n, n),
                       fo_order_qry(n, n, n, n, n, n, n, n, n),
                       fo_order_qry2(n, n, n, n, n, n, n, n, n, n, n), fo_returned_order_qry(n, n),
-                      stock_balance_qry(n, n, n, n, n, n, n, n, n), stock_balance_sum(n, n, n, n),
-                      stock_balance_detail(n, n, n, n), fo_get_day_info(n, n),
+                      stock_balance_qry(n, n, n, n, n, n, n, n, n), fo_get_day_info(n, n),
                       fo_get_hist_info(n, n, n, n)}) {
     EXPECT_EQ(Take(r), not_logged_in);
   }
+  // The profit-and-loss queries need no session; they check their arguments.
+  EXPECT_EQ(Take(stock_balance_sum(n, n, n, n)), q6::text::kParameterLengthWrong);
+  EXPECT_EQ(Take(stock_balance_detail(n, n, n, n)), q6::text::kParameterLengthWrong);
   EXPECT_TRUE(q6::IsErrorReply(Take(verify_ca_pass(n, n))));
   EXPECT_EQ(Take(add_acc_ca(n, n, n, n, n)), q6::text::kParameterLengthWrong);
   EXPECT_EQ(do_register(1), -1);
