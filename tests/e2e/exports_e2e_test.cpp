@@ -43,8 +43,8 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
   EXPECT_EQ(Take(init_q6("a123456789", again)), text::kAlreadyInitialized);
   EXPECT_EQ(Take(show_list2()), "S9A95-1234567-stockaccount\nFF000000-7654321-futures\n");
   EXPECT_EQ(Take(show_ip()), "IP address : 127.0.0.1\nport : " + std::to_string(sim.OrderPort()));
-  // Functions of later releases say so during a session.
-  EXPECT_EQ(Take(fo_get_day_info("F000000", "7654321")), text::kNotAvailableYet);
+  // Queries need the certificate registered.
+  EXPECT_EQ(Take(fo_get_day_info("F000000", "7654321")), text::kQueryNotCertified);
 
   std::string registered = Take(add_acc_ca("9A95", "1234567", "A123456789",
                                            (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
