@@ -76,7 +76,7 @@ OrderPage ReadOrderPage(std::string_view reply) {
 
 std::string OrderQueryResult(const std::vector<std::string>& records) {
   if (records.empty()) return text::kQueryNoOrders;
-  char count[8];
+  char count[16];
   std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
   std::string out = FixedText().Field("0000", 4).Field("", 4).Field("0000000000000000", 16).Field("", 16).str();
   out += count;

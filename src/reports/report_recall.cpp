@@ -93,7 +93,7 @@ std::optional<std::string> RecallResult(const std::vector<uint8_t>& answer) {
   }
   const size_t there = (answer.size() - kRecallCountDigits) / kRecallServerRecord;
   const size_t records = std::min<size_t>(there, static_cast<size_t>(RecallCount(answer)));
-  char count[16];
+  char count[24];
   std::snprintf(count, sizeof count, "%05zu", records);
   std::string out(count);
   out.reserve(kRecallCountDigits + records * kRecalledRecord);
