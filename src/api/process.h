@@ -4,6 +4,7 @@
 // never destroyed.
 #pragma once
 
+#include "api/order_entry.h"
 #include "core/session_state.h"
 #include "session/startup.h"
 #include "cert/cert_cache.h"
@@ -34,6 +35,7 @@ struct Process {
   cert::CertCache certificates;
   session::CertificationTest certification_test;
   Startup startup;
+  api::OrderEntry order_entry{session, transport, certificates, log, clock};
 };
 
 Process& TheProcess();

@@ -20,6 +20,12 @@ void AccountTable::Append(AccountRecord record) {
 void AccountTable::Clear() {
   platform::MutexLock lock(mutex_);
   records_.clear();
+  ++generation_;
+}
+
+uint64_t AccountTable::Generation() const {
+  platform::MutexLock lock(mutex_);
+  return generation_;
 }
 
 size_t AccountTable::Size() const {

@@ -39,10 +39,14 @@ class AccountTable {
   // record's branch; futures accounts match both exactly. First match wins.
   std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const;
   int FindIndex(std::string_view branch, std::string_view account) const;
+  // Counts the Clear calls, so that state kept per account elsewhere (the
+  // order-rate windows) can be dropped together with the records.
+  uint64_t Generation() const;
 
  private:
   mutable platform::Mutex mutex_;
   std::vector<AccountRecord> records_;  // guarded by mutex_
+  uint64_t generation_ = 0;              // guarded by mutex_
 };
 
 // True when record matches (branch, account) by the rule above.

@@ -1,0 +1,46 @@
+#include "api/order_entry.h"
+
+namespace q6::api {
+
+std::optional<orders::OrderAccount> TableAccountLookup::FindAccount(std::string_view branch,
+                                                                    std::string_view account) const {
+  std::optional<AccountRecord> found = table_.Find(branch, account);
+  if (!found) return std::nullopt;
+  return orders::OrderAccount{found->holder_id, found->market, found->branch, found->account};
+}
+
+orders::TakenToken CacheTokenSource::TakeSignToken(std::string_view branch, std::string_view account) {
+  cert::TokenResult taken = cache_.TakeSignTokenForAccount(std::string(branch), std::string(account));
+  return orders::TakenToken{taken.status == 0, std::move(taken.token), std::move(taken.error)};
+}
+
+void OperationOrderLog::Write(uint32_t level, const std::string& line) { log_.Write(level, "%s", line.c_str()); }
+
+OrderEntry::OrderEntry(SessionState& session, net::Transport& transport, cert::CertCache& certificates,
+                       OperationLog& log, platform::Clock& clock)
+    : session_(session),
+      clock_(clock),
+      accounts_(session.accounts),
+      tokens_(certificates),
+      channel_(session, transport),
+      log_(log) {}
+
+orders::SessionFacts OrderEntry::Facts() const {
+  const uint32_t flags = session_.flags.Word();
+  return orders::SessionFacts{(flags & kInitialized) != 0, (flags & kCertVerified) != 0, session_.echo_mode.load(),
+                              session_.user_id, session_.login_flag.Get()};
+}
+
+orders::OrderPorts OrderEntry::Ports() {
+  {
+    platform::MutexLock lock(generation_mutex_);
+    const uint64_t generation = session_.accounts.Generation();
+    if (generation != windows_generation_) {
+      rate_windows_.Clear();
+      windows_generation_ = generation;
+    }
+  }
+  return orders::OrderPorts{accounts_, tokens_, channel_, rate_windows_, clock_, log_};
+}
+
+}  // namespace q6::api

@@ -1,0 +1,93 @@
+#include "order_session_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "api/process.h"
+#include "core/reply_text.h"
+#include "live_session_rig.h"
+#include "q6/texts.h"
+
+namespace q6::testing {
+namespace {
+
+q6sim::Config TradingConfig() {
+  q6sim::Config config = VerifyingSandboxConfig();
+  config.prices["2330"] = 600'000000;
+  config.prices["TXFA7"] = 17500'000000;
+  config.prices["TXFA7/B7"] = 35'000000;
+  config.prices["TXO17500L7"] = 120'500000;
+  config.prices["TXO17500L7/TXO17600L7"] = 3'000000;
+  return config;
+}
+
+}  // namespace
+
+std::string TakeResult(q6_result r) {
+  std::string s(reinterpret_cast<const char*>(r), q6_result_length(r));
+  q6_free_result(r);
+  return s;
+}
+
+OrderSession::OrderSession() : sim_(TradingConfig()) {
+  std::string error;
+  if (!sim_.Start(&error)) ADD_FAILURE() << "sandbox: " << error;
+  folder_.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim_.OrderPort()) +
+                              "\nno_msgbox=1\nno_unsolicited=0\nPRE_CA=10\n");
+  folder_.Write("err_code.txt", "020000No such record\n");
+  const std::string signer = "libVODoriredevoVAZ_e64.so";
+  std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder_.Path() + signer);
+  TheProcess().session.dll_path = folder_.Path();
+  TheProcess().module_handle = 0x0E2E0200;  // a report event of this test program's own
+  char password[] = "pass1234";
+  std::string init = TakeResult(init_q6(kUser, password));
+  if (init != text::kInitSucceeded) ADD_FAILURE() << "init_q6: " << init;
+  std::string registered = TakeResult(add_acc_ca(kStockBranch, kStockAccount, kUser,
+                                                  (std::string(Q6_TEST_CERTS) + kUser).c_str(), "q6demo"));
+  if (IsErrorReply(registered)) ADD_FAILURE() << "add_acc_ca: " << registered;
+  if (!TheProcess().session.flags.Test(kCertVerified)) ADD_FAILURE() << "certificate not verified";
+  DrainReports();
+}
+
+OrderSession::~OrderSession() {
+  if (::testing::Test::HasFailure()) {
+    // What the component saw, for the failure's report.
+    TheProcess().log.WaitUntilWritten();
+    std::system(("iconv -f CP950 -t UTF-8 -c " + TheProcess().log.FilePath() + " | tail -n 80 | cut -c1-300").c_str());
+  }
+  log_out();
+  sim_.Stop();
+  ExpectNoProtocolViolations(sim_);
+}
+
+std::vector<std::string> OrderSession::DrainReports() {
+  std::vector<std::string> records;
+  char record[1024];
+  while (check_response_buffer() == 1) {
+    int n = fifo_response(record);
+    if (n > 0) records.emplace_back(record, static_cast<size_t>(n));
+  }
+  return records;
+}
+
+std::optional<std::string> OrderSession::WaitForReport(const std::string& prefix) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    for (std::string& r : DrainReports()) seen.push_back(std::move(r));
+    for (auto it = seen.begin(); it != seen.end(); ++it) {
+      if (it->compare(0, prefix.size(), prefix) == 0) {
+        std::string found = std::move(*it);
+        seen.erase(it);
+        return found;
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace q6::testing
