@@ -33,6 +33,7 @@ class ProcessLog : public q6::queries::QueryLog {
  public:
   explicit ProcessLog(q6::OperationLog& log) : log_(log) {}
   void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
+  bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
 
  private:
   q6::OperationLog& log_;

@@ -74,14 +74,16 @@ OrderPage ReadOrderPage(std::string_view reply) {
   return page;
 }
 
-std::string OrderQueryResult(const std::vector<std::string>& records) {
-  if (records.empty()) return text::kQueryNoOrders;
-  char count[16];
-  std::snprintf(count, sizeof count, "%03d", static_cast<int>(records.size()));
-  std::string out = FixedText().Field("0000", 4).Field("", 4).Field("0000000000000000", 16).Field("", 16).str();
-  out += count;
-  for (const std::string& record : records) out += record;
-  return out;
+std::string OrderQueryHead() {
+  return FixedText().Field("0000", 4).Field("", 4).Field("0000000000000000", 16).Field("", 16).Field("000", 3).str();
+}
+
+std::string OrderQueryResult(size_t count, std::string joined) {
+  if (count == 0) return text::kQueryNoOrders;
+  char shown[24];
+  std::snprintf(shown, sizeof shown, "%03zu", count);
+  joined.replace(kCountAt, kCountWidth, shown, kCountWidth);
+  return joined;
 }
 
 std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const OrderQueryArgs& a) {
@@ -93,7 +95,9 @@ std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const Or
   if (auto refusal = ArgumentRefusal(a)) return *refusal;
   if (!ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
 
-  std::vector<std::string> records;
+  std::string records = OrderQueryHead();  // then the records, in the order received
+  records.reserve(kOrderPageHead + kMaxOrderRecords * kOrderRecord);
+  size_t total = 0;
   std::string flag(kFirstPageFlag);
   std::string next_key;
   for (;;) {
@@ -106,17 +110,19 @@ std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const Or
             static_cast<int>(error_at), reply.text.c_str());
     if (error_at >= 0) return LogRefusal(ports, reply.text);
     OrderPage page = ReadOrderPage(reply.text);
+    LogBatch logged(ports.log, kQueryLogTrace);
     for (std::string_view record : page.records) {
-      if (records.size() >= kMaxOrderRecords) break;
-      LogLine(ports.log, kQueryLogTrace, "%s\r\n", std::string(record).c_str());
-      records.emplace_back(record);
+      if (total >= kMaxOrderRecords) break;
+      logged.Add(record);
+      records += record;
+      ++total;
     }
     // A page that brings nothing would be asked for again and again.
-    if (!page.more || page.records.empty() || records.size() >= kMaxOrderRecords) break;
+    if (!page.more || page.records.empty() || total >= kMaxOrderRecords) break;
     flag = kNextPageFlag;
     next_key = std::move(page.next_key);
   }
-  return OrderQueryResult(records);
+  return OrderQueryResult(total, std::move(records));
 }
 
 std::string FoOrderQry(QueryPorts& ports, const QuerySession& session, OrderQueryArgs args) {

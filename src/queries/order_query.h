@@ -44,9 +44,11 @@ struct OrderPage {
 };
 OrderPage ReadOrderPage(std::string_view reply);
 
-// The result for `records` (at most kMaxOrderRecords): the 43-byte head with
-// the count, then the records; "期間內無相關紀錄" when there are none.
-std::string OrderQueryResult(const std::vector<std::string>& records);
+// The result is built in place: the 43-byte head, then the records as they
+// come; OrderQueryResult writes the count (at most kMaxOrderRecords) into
+// the head, or gives "期間內無相關紀錄" when there are none.
+std::string OrderQueryHead();
+std::string OrderQueryResult(size_t count, std::string joined);
 
 std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const OrderQueryArgs& args);
 // Any `preorder` and `source` in `args` are replaced by a blank.

@@ -63,7 +63,14 @@ class QueryLog {
  public:
   virtual ~QueryLog() = default;
   virtual void Write(uint32_t level, const std::string& line) = 0;
+  // False when lines of this level would be dropped: callers skip
+  // formatting them.
+  virtual bool Enabled(uint32_t level) const { return level != 0; }
 };
+
+// Several lines may go to the log in one write (one time stamp) as long as
+// they stay under this many bytes; the log cuts longer texts.
+inline constexpr size_t kQueryLogBatch = 8192;
 
 inline constexpr uint32_t kQueryLogCalls = 0x004;   // parameter and sending lines
 inline constexpr uint32_t kQueryLogRecall = 0x008;  // report recall entry

@@ -20,8 +20,10 @@ std::optional<std::string> BeginQuery(QueryPorts& ports, const QuerySession& ses
 
 int64_t FindError(std::string_view reply) {
   constexpr std::string_view kError = "Error";
-  for (size_t i = 0; i < reply.size(); i += platform::Cp950CharWidth(reply, i)) {
-    if (reply.compare(i, kError.size(), kError) == 0) return static_cast<int64_t>(i);
+  size_t boundary = 0;  // always the start of a character
+  for (size_t at = reply.find(kError); at != std::string_view::npos; at = reply.find(kError, at + 1)) {
+    while (boundary < at) boundary += platform::IsCp950LeadByte(static_cast<unsigned char>(reply[boundary])) ? 2 : 1;
+    if (boundary == at) return static_cast<int64_t>(at);  // else `at` is a trail byte
   }
   return -1;
 }
@@ -41,6 +43,18 @@ Exchange SendQuery(QueryPorts& ports, const QueryExport& query, std::string_view
   return exchange;
 }
 
+void LogBatch::Add(std::string_view text) {
+  if (!enabled_) return;
+  if (!lines_.empty() && lines_.size() + text.size() + 2 > kQueryLogBatch) Flush();
+  lines_.append(text).append("\r\n");
+}
+
+void LogBatch::Flush() {
+  if (lines_.empty()) return;
+  log_.Write(level_, lines_);
+  lines_.clear();
+}
+
 std::string LogRefusal(QueryPorts& ports, std::string_view message) {
   std::string line(message);
   LogLine(ports.log, kQueryLogError, text::kQueryLogText, __LINE__, line.c_str());
@@ -48,14 +62,18 @@ std::string LogRefusal(QueryPorts& ports, std::string_view message) {
 }
 
 void LogLine(QueryLog& log, uint32_t level, const char* format, ...) {
+  if (!log.Enabled(level)) return;
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  char small[512];  // most lines fit; longer ones are formatted a second time
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   std::string line;
-  if (n > 0) {
+  if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+    line.assign(small, static_cast<size_t>(n));
+  } else if (n > 0) {
     std::vector<char> buffer(static_cast<size_t>(n) + 1);
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     line.assign(buffer.data(), static_cast<size_t>(n));

@@ -45,6 +45,23 @@ Exchange SendQuery(QueryPorts& ports, const QueryExport& query, std::string_view
 // Formats a log line (printf conventions) and writes it.
 void LogLine(QueryLog& log, uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// Lines written in batches of at most kQueryLogBatch bytes, each line
+// `text` followed by "\r\n", without formatting them: long listings cost
+// one log write per batch instead of one per line.
+class LogBatch {
+ public:
+  LogBatch(QueryLog& log, uint32_t level) : log_(log), level_(level), enabled_(log.Enabled(level)) {}
+  ~LogBatch() { Flush(); }
+  void Add(std::string_view text);
+  void Flush();
+
+ private:
+  QueryLog& log_;
+  uint32_t level_;
+  bool enabled_;
+  std::string lines_;
+};
+
 // A refusal is logged at the error level and returned.
 std::string LogRefusal(QueryPorts& ports, std::string_view message);
 

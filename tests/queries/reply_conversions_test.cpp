@@ -81,8 +81,8 @@ TEST(OrderPage, ShortRecordsAreCutAtTheirOwnWidth) {
 }
 
 TEST(OrderPage, ResultHead) {
-  EXPECT_EQ(OrderQueryResult({}), text::kQueryNoOrders);
-  EXPECT_EQ(OrderQueryResult({"R1", "R2"}), "0000    0000000000000000                002R1R2");
+  EXPECT_EQ(OrderQueryResult(0, OrderQueryHead()), text::kQueryNoOrders);
+  EXPECT_EQ(OrderQueryResult(2, OrderQueryHead() + "R1R2"), "0000    0000000000000000                002R1R2");
 }
 
 TEST(MoneyFigures, Format) {

@@ -1,0 +1,324 @@
+// Query replies through the component against a loopback server, next to
+// the same bytes read on a plain socket:
+//  - a 999-record fo_order_qry2 answer in pages of 100 records (the flow
+//    pages, joins and builds the result), against a plain client that sends
+//    the same page requests and reads the same page frames;
+//  - a 64 KiB reply that arrives compressed (fo_returned_order_qry), against
+//    a plain client that reads the frame and inflates it once.
+//
+// Figures (counters): lib_median_us, raw_median_us, ratio (component /
+// plain, target at most 1.3).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "api/transport_query_channel.h"
+#include "core/session_state.h"
+#include "log/log.h"
+#include "net/frame_header.h"
+#include "net/transport.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "queries/order_query.h"
+#include "queries/query_rate_limit.h"
+
+namespace {
+
+using namespace q6;
+using Micros = std::chrono::duration<double, std::micro>;
+
+constexpr int kRecords = 999;
+constexpr int kPageRecords = 100;
+constexpr size_t kCompressedReply = 64 * 1024;
+const char kUser[] = "A123456789";
+
+bool RecvAll(platform::SocketHandle s, uint8_t* data, size_t n) {
+  for (size_t have = 0; have < n;) {
+    const int got = platform::RecvSome(s, data + have, static_cast<int>(n - have));
+    if (got <= 0) return false;
+    have += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
+  for (size_t sent = 0; sent < n;) {
+    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
+    if (put <= 0) return false;
+    sent += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+std::vector<uint8_t> ReplyFrame(uint32_t tr_code, const std::string& body, bool compressed) {
+  std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
+  net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
+  frame[net::kOffsetCompressed] = compressed ? 1 : 0;
+  net::PutBigEndian32(frame.data() + net::kOffsetTrCode, tr_code);
+  std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+  return frame;
+}
+
+// The order list in pages: page i's next key is "PAGE<i+1>".
+std::vector<std::vector<uint8_t>> OrderPages() {
+  std::vector<std::vector<uint8_t>> pages;
+  for (int first = 0; first < kRecords; first += kPageRecords) {
+    const int count = std::min(kPageRecords, kRecords - first);
+    const bool more = first + count < kRecords;
+    std::string head(queries::kOrderPageHead, ' ');
+    head.replace(0, 8, more ? "00010016" : "00000016");
+    const std::string key = "PAGE" + std::to_string(pages.size() + 1);
+    if (more) head.replace(8, key.size(), key);
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%03d", count);
+    head.replace(40, 3, shown);
+    std::string body = head;
+    for (int r = 0; r < count; ++r) {
+      char record[queries::kOrderRecord + 1];
+      std::snprintf(record, sizeof record, "%06d%05dF20261212093000TXFA7     %-157s", first + r, 10000 + first + r,
+                    "B  1750000.00    LMT0001000000000001ROD0W");
+      body.append(record, queries::kOrderRecord);
+    }
+    pages.push_back(ReplyFrame(16208, body, false));
+  }
+  return pages;
+}
+
+std::string ReturnedOrders() {
+  std::string text;
+  for (int i = 0; text.size() < kCompressedReply; ++i) {
+    char record[64];
+    std::snprintf(record, sizeof record, "%06d F TXFA7      B 17500.00 0001 C returned %08d\n", i, i * 7919);
+    text += record;
+  }
+  text.resize(kCompressedReply);
+  return text;
+}
+
+std::vector<uint8_t> Compressed(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size());
+  out.resize(size);
+  return ReplyFrame(123999, out, true);
+}
+
+// Answers each request frame with the prepared frame for its TR (the order
+// query page named by the request's next key), same handle.
+class QueryServer {
+ public:
+  QueryServer() : pages_(OrderPages()), returned_(Compressed(ReturnedOrders())) {
+    listener_ = platform::ListenLoopback(0, &port_);
+    acceptor_ = std::thread([this] {
+      for (;;) {
+        platform::SocketHandle s = platform::Accept(listener_);
+        if (s == platform::kInvalidSocket) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        clients_.push_back(s);
+        workers_.emplace_back([this, s] { Serve(s); });
+      }
+    });
+  }
+  ~QueryServer() {
+    platform::ShutdownSocket(listener_);
+    acceptor_.join();
+    for (platform::SocketHandle s : clients_) platform::ShutdownSocket(s);
+    for (std::thread& t : workers_) t.join();
+    for (platform::SocketHandle s : clients_) platform::CloseSocket(s);
+    platform::CloseSocket(listener_);
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  void Serve(platform::SocketHandle s) {
+    std::vector<uint8_t> header(net::kHeaderSize), body;
+    for (;;) {
+      if (!RecvAll(s, header.data(), header.size())) return;
+      body.resize(net::GetBigEndian32(header.data()));
+      if (!RecvAll(s, body.data(), body.size())) return;
+      const uint32_t tr = net::GetBigEndian32(header.data() + net::kOffsetTrCode);
+      std::vector<uint8_t> reply;
+      if (tr == 16208) {
+        size_t page = 0;
+        if (body.size() > 12 && std::memcmp(body.data() + 8, "PAGE", 4) == 0) {
+          page = static_cast<size_t>(std::atoi(reinterpret_cast<const char*>(body.data()) + 12));
+        }
+        reply = pages_[std::min(page, pages_.size() - 1)];
+      } else {
+        reply = returned_;
+      }
+      std::memcpy(reply.data() + net::kOffsetHandle, header.data() + net::kOffsetHandle, 4);
+      if (!SendAll(s, reply.data(), reply.size())) return;
+    }
+  }
+
+  const std::vector<std::vector<uint8_t>> pages_;
+  const std::vector<uint8_t> returned_;
+  platform::SocketHandle listener_;
+  uint16_t port_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<platform::SocketHandle> clients_;
+  std::vector<std::thread> workers_;
+};
+
+class OneAccount : public queries::QueryAccounts {
+ public:
+  std::optional<queries::QueryAccount> FindAccount(std::string_view branch, std::string_view account) const override {
+    return queries::QueryAccount{'F', std::string(branch), std::string(account)};
+  }
+};
+
+// The operation log as the exports pass it (its default mask).
+class QueryLogOver : public queries::QueryLog {
+ public:
+  explicit QueryLogOver(OperationLog& log) : log_(log) {}
+  void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
+  bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
+
+ private:
+  OperationLog& log_;
+};
+
+const queries::OrderQueryArgs kOrderArgs{"F000000", "7654321", "", "0", "0", "0", "1", "20261201", "20261212", "N",
+                                         " "};
+
+// The component: a connected transport with its receive thread, and the
+// query flows over it.
+struct Component {
+  explicit Component(uint16_t port) {
+    session.user_id = kUser;
+    session.server.address = "127.0.0.1";
+    session.server.port = port;
+    if (transport.Connect() == 0) {
+      session.flags.Set(kConnected);
+      transport.StartReceiveThread();
+    }
+  }
+  template <typename Flow>
+  double Micros(Flow flow) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string result = flow(ports, facts);
+    benchmark::DoNotOptimize(result);
+    return ::Micros(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  SessionState session;
+  OperationLog log{platform::SystemClock(), [](const char*) {}};
+  net::Transport transport{session, log, platform::SystemClock()};
+  TransportQueryChannel channel{transport, session};
+  OneAccount accounts;
+  queries::QueryRateLimits limits;
+  QueryLogOver query_log{log};
+  queries::QueryPorts ports{accounts, channel, limits, platform::SystemClock(), query_log};
+  queries::QuerySession facts{true, true, kUser};
+};
+
+// The same requests and replies on a plain socket.
+struct Plain {
+  explicit Plain(uint16_t port) {
+    s = platform::OpenTcpSocket();
+    uint32_t loopback = 0;
+    platform::ParseIPv4("127.0.0.1", &loopback);
+    platform::ConnectIPv4(s, loopback, port);
+  }
+  ~Plain() { platform::ShutdownAndClose(s); }
+
+  // One request; the reply's header and body.
+  void Exchange(const std::string& body, uint32_t tr) {
+    std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
+    net::FillRequestHeader(frame.data(), tr, ++handle, 0, kUser);
+    net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
+    std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+    SendAll(s, frame.data(), frame.size());
+    RecvAll(s, header, sizeof header);
+    reply.resize(net::GetBigEndian32(header));
+    RecvAll(s, reply.data(), reply.size());
+  }
+
+  double PagedMicros() {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string all, flag = "0000", key;
+    for (;;) {
+      Exchange(queries::OrderQueryBody(kOrderArgs, kUser, flag, key), 16208);
+      all.append(reinterpret_cast<const char*>(reply.data()), reply.size());
+      if (std::memcmp(reply.data(), "0001", 4) != 0) break;
+      flag = "0001";
+      key.assign(reinterpret_cast<const char*>(reply.data()) + 8, 16);
+    }
+    benchmark::DoNotOptimize(all);
+    return Micros(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  double CompressedMicros() {
+    const auto t0 = std::chrono::steady_clock::now();
+    Exchange("F0000007654321", 123999);
+    std::vector<uint8_t> text(kCompressedReply);
+    uLongf size = text.size();
+    uncompress(text.data(), &size, reply.data(), reply.size());
+    benchmark::DoNotOptimize(text);
+    return Micros(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  platform::SocketHandle s;
+  uint32_t handle = 0;
+  uint8_t header[net::kHeaderSize];
+  std::vector<uint8_t> reply;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename Library, typename Raw>
+void Compare(benchmark::State& state, int per_block, Library library, Raw raw) {
+  std::vector<double> library_us, raw_us;
+  for (auto _ : state) {
+    // Blocks of each in turn keep both under the same machine load.
+    for (int i = 0; i < per_block; ++i) library_us.push_back(library());
+    for (int i = 0; i < per_block; ++i) raw_us.push_back(raw());
+  }
+  const double lib = Median(library_us), plain = Median(raw_us);
+  state.counters["lib_median_us"] = lib;
+  state.counters["raw_median_us"] = plain;
+  state.counters["ratio"] = lib / plain;
+}
+
+void BM_OrderQuery999RecordsPaged(benchmark::State& state) {
+  QueryServer server;
+  Component component(server.Port());
+  Plain plain(server.Port());
+  Compare(
+      state, 20,
+      [&] {
+        return component.Micros([](auto& ports, const auto& facts) {
+          return queries::FoOrderQry2(ports, facts, kOrderArgs);
+        });
+      },
+      [&] { return plain.PagedMicros(); });
+}
+BENCHMARK(BM_OrderQuery999RecordsPaged)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CompressedQueryReply64KiB(benchmark::State& state) {
+  QueryServer server;
+  Component component(server.Port());
+  Plain plain(server.Port());
+  Compare(
+      state, 100,
+      [&] {
+        return component.Micros([](auto& ports, const auto& facts) {
+          return queries::FoReturnedOrderQry(ports, facts, "F000000", "7654321");
+        });
+      },
+      [&] { return plain.CompressedMicros(); });
+}
+BENCHMARK(BM_CompressedQueryReply64KiB)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
