@@ -1,6 +1,8 @@
 // The query exports and the report recall: thin over the query flows, with
 // the ports wired to the process's account table, transport, clock and log.
 // Result strings are the caller's to free.
+#include <atomic>
+
 #include "api/process.h"
 #include "api/transport_query_channel.h"
 #include "core/result.h"
@@ -39,11 +41,13 @@ class ProcessLog : public q6::queries::QueryLog {
   q6::OperationLog& log_;
 };
 
-// The rate limits of fo_unsettled_qry live as long as the process; an entry
-// is keyed by its account, so a new session starts where the old one left
-// off for at most one second.
-q6::queries::QueryRateLimits& RateLimits() {
+// The rate limits of fo_unsettled_qry, dropped whenever the account table
+// is emptied (log-out), so that they live as long as the account records.
+q6::queries::QueryRateLimits& RateLimits(const q6::AccountTable& table) {
   static auto* limits = new q6::queries::QueryRateLimits();  // never destroyed: callers may race exit
+  static std::atomic<uint64_t> seen_generation{0};
+  const uint64_t generation = table.Generation();
+  if (seen_generation.exchange(generation) != generation) limits->Clear();
   return *limits;
 }
 
@@ -53,7 +57,7 @@ struct ProcessPorts {
   TableAccounts accounts{process.session.accounts};
   q6::TransportQueryChannel channel{process.transport, process.session};
   ProcessLog log{process.log};
-  q6::queries::QueryPorts ports{accounts, channel, RateLimits(), process.clock, log};
+  q6::queries::QueryPorts ports{accounts, channel, RateLimits(process.session.accounts), process.clock, log};
 
   q6::queries::QuerySession Session() const {
     return {process.session.flags.Test(q6::kInitialized), process.session.flags.Test(q6::kCertVerified),
