@@ -78,20 +78,22 @@ void DrainReports() {
     parse(record + 4, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
           &f[12], &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23],
           &f[24], &f[25]);
-    std::printf("parse_response: branch [%s] account [%s] code [%s] price [%s] quantity [%s] note [%s]\n",
-                f[0], f[1], f[5], f[8], f[11], f[15]);
+    std::printf("parse_response: date [%s] branch [%s] account [%s] code [%s] price [%s] quantity [%s] note [%s]\n",
+                f[0], f[1], f[2], f[5], f[8], f[11], Utf8(f[15] ? f[15] : "").c_str());
     for (q6_result r : f) free_result(r);
   }
 }
 
 // A report record as the server pushes it: reply code, record type and the
-// 219-character body with a few fields at their places.
+// 219-character body with a few fields at their places (date, market and
+// branch, account, product, price, quantity, message).
 std::string SampleReport(const char* code, const std::string& branch, const std::string& account,
                          const char* note) {
   std::string body(219, ' ');
   auto put = [&body](size_t at, const std::string& text) { body.replace(at, text.size(), text); };
-  put(0, branch);
-  put(8, account);
+  put(0, "20261212");
+  put(8, "S" + branch);
+  put(16, account);
   put(34, "2330");
   put(49, "0005820000");  // price field, four decimals
   put(72, "000001");
@@ -101,6 +103,99 @@ std::string SampleReport(const char* code, const std::string& branch, const std:
 
 bool WaitForReport(void* event) {
   return q6::platform::WaitNamedEventHandle(event, 5000);
+}
+
+// Shows the reports the server pushed after an order step: waits a moment
+// for the report event, then drains the store.
+void ShowPushedReports(void* event) {
+  if (event == nullptr) return;
+  bool signalled = q6::platform::WaitNamedEventHandle(event, 1000);
+  std::printf("pushed reports:%s\n", signalled ? "" : " none within a second");
+  if (signalled) DrainReports();
+}
+
+// The order identifiers an acknowledgement carries (empty when the text is
+// no acceptance): sequence and number, at the offsets of its layout.
+struct OrderIds {
+  std::string sequence, number;
+};
+OrderIds IdsOf(const std::string& ack, size_t sequence_at, size_t number_at) {
+  if (ack.size() < sequence_at + 6 || ack.compare(0, 2, "01") != 0) return {};
+  std::string number = ack.substr(number_at, 5);
+  std::printf("  (accepted: order sequence %s, order number %s)\n", ack.substr(sequence_at, 6).c_str(), number.c_str());
+  return {ack.substr(sequence_at, 6), number};
+}
+
+using Text7 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*);
+
+// A stock order that stays working (a buy below the market), its price
+// change and its cancel; then a buy at the market that fills.
+void TradeStock(void* event) {
+  auto order2 = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*, const char*)>("stock_order2");
+  auto change = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*, const char*, const char*, const char*)>("stock_change");
+  auto cancel = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*)>("stock_cancel");
+  std::printf("\n== stock: order, price change, cancel ==\n");
+  OrderIds ids = IdsOf(Show("stock_order2(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"580\", \"1\", \" \", \"ROD\")",
+                            order2("B", "9A95", "1234567", "2330", "00", "580", "1", " ", "ROD")),
+                       38, 66);
+  ShowPushedReports(event);
+  if (!ids.sequence.empty()) {
+    Show("stock_change(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"" + ids.sequence + "\", \"" + ids.number +
+             "\", \"0\", \"ROD\", \"590\", \" \")",
+         change("B", "9A95", "1234567", "2330", "00", ids.sequence.c_str(), ids.number.c_str(), "0", "ROD", "590", " "));
+    ShowPushedReports(event);
+    Show("stock_cancel(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"" + ids.sequence + "\", \"" + ids.number +
+             "\", \"0\")",
+         cancel("B", "9A95", "1234567", "2330", "00", ids.sequence.c_str(), ids.number.c_str(), "0"));
+    ShowPushedReports(event);
+  }
+  std::printf("\n== stock: a buy at the market price fills at once ==\n");
+  IdsOf(Show("stock_order2(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"600\", \"2\", \" \", \"ROD\")",
+             order2("B", "9A95", "1234567", "2330", "00", "600", "2", " ", "ROD")),
+        38, 66);
+  ShowPushedReports(event);
+}
+
+// A futures spread below its price (it stays working) and its cancel; an
+// options combination (never "ROD"), which the sandbox cancels at once when
+// it does not fill, so that the cancel asked for afterwards is refused.
+void TradeSpreadAndCombination(void* event) {
+  auto future_order = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*,
+                                         const char*, const char*, const char*, const char*)>("future_order");
+  auto option_order = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*,
+                                         const char*, const char*, const char*, const char*, const char*,
+                                         const char*, const char*)>("option_order");
+  auto future_cancel = Find<Text7>("future_cancel");
+  auto option_cancel = Find<Text7>("option_cancel");
+  std::printf("\n== futures spread: order and cancel ==\n");
+  OrderIds spread = IdsOf(
+      Show("future_order(\"B\", \"F000000\", \"7654321\", \"TXFA7/B7\", \"30\", \"1\", \"LMT\", \"ROD\", \"0\")",
+           future_order("B", "F000000", "7654321", "TXFA7/B7", "30", "1", "LMT", "ROD", "0")),
+      55, 49);
+  ShowPushedReports(event);
+  if (!spread.sequence.empty()) {
+    Show("future_cancel(\"F000000\", \"7654321\", \"TXFA7\", \"" + spread.sequence + "\", \"" + spread.number +
+             "\", \"0\", \"0\")",
+         future_cancel("F000000", "7654321", "TXFA7", spread.sequence.c_str(), spread.number.c_str(), "0", "0"));
+    ShowPushedReports(event);
+  }
+  std::printf("\n== options combination: order and cancel ==\n");
+  OrderIds combination = IdsOf(
+      Show("option_order(\"B\", \"F000000\", \"7654321\", \"TXO17500L7\", \"3\", \"1\", \"LMT\", \"IOC\", \"0\", "
+           "\"C\", \"S\", \"TXO17600L7\")",
+           option_order("B", "F000000", "7654321", "TXO17500L7", "3", "1", "LMT", "IOC", "0", "C", "S", "TXO17600L7")),
+      60, 54);
+  ShowPushedReports(event);
+  if (!combination.sequence.empty()) {
+    Show("option_cancel(\"F000000\", \"7654321\", \"TXO17500L7\", \"" + combination.sequence + "\", \"" +
+             combination.number + "\", \"0\", \"0\")",
+         option_cancel("F000000", "7654321", "TXO17500L7", combination.sequence.c_str(), combination.number.c_str(),
+                       "0", "0"));
+    ShowPushedReports(event);
+  }
 }
 
 }  // namespace
@@ -153,7 +248,11 @@ int main(int argc, char** argv) {
   void* event = Find<void* (*)()>("get_response_evt")();
   std::printf("get_response_evt()\n  -> %s\n", event ? "a handle to the report event" : "no handle");
 
+  TradeStock(event);
+  TradeSpreadAndCombination(event);
+
   if (control != 0 && event != nullptr) {
+    std::printf("\n== reports and reconnection ==\n");
     Steer(control, "push " + user + " " + SampleReport("95", branch, account, "sample fill report"));
     std::printf("waiting for the report event ...\n  -> %s\n", WaitForReport(event) ? "signalled" : "not signalled");
     DrainReports();
