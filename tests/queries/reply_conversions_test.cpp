@@ -205,3 +205,29 @@ TEST(ProfitLossReply, TrimAndElFields) {
 
 }  // namespace
 }  // namespace q6::queries
+
+namespace q6::queries {
+namespace {
+
+// Every conversion stays within the reply, whatever length it is cut to
+// (the address sanitizer build catches a read past the end).
+TEST(ReplyConversions, EveryTruncatedLengthStaysWithinTheReply) {
+  std::vector<uint8_t> day = DayInfo(1080, 4);
+  std::vector<uint8_t> hist(80 + 3 * 136, 'x');
+  std::memcpy(hist.data() + 72, "\0\0\0\x09", 4);  // claims nine records
+  std::string page = PageHead("0001", "K", "999") + Pattern(3 * 193);
+  for (size_t n = 0; n <= 1080; ++n) {
+    std::vector<uint8_t> cut_day(day.begin(), day.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_GE(ConvertDayInfo(cut_day).size(), 4u);
+    std::vector<uint8_t> cut_hist(hist.begin(), hist.begin() + static_cast<std::ptrdiff_t>(std::min(n, hist.size())));
+    EXPECT_GE(ConvertHistInfo(cut_hist).size(), 7u * 20u + 4u);
+    const std::string cut_page = page.substr(0, n);
+    size_t bytes = 0;
+    for (std::string_view r : ReadOrderPage(cut_page).records) bytes += r.size();
+    EXPECT_EQ(bytes, cut_page.size() > kOrderPageHead ? cut_page.size() - kOrderPageHead : 0);
+    ConvertUnsettledReply(cut_page);
+  }
+}
+
+}  // namespace
+}  // namespace q6::queries

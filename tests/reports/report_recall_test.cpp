@@ -77,6 +77,13 @@ TEST(ReportRecall, RecordFormStaysWithinTheAnswer) {
   EXPECT_EQ(out->substr(0, 5), "00001");
   EXPECT_EQ(out->size(), 5u + 245u);
   EXPECT_FALSE(RecallResult(Bytes("0001")));
+  // Cut anywhere, an answer gives only the records wholly there.
+  for (size_t n = 5; n <= two.size(); ++n) {
+    if (n == 5 + 2 * 245) continue;  // that length is the text form of two reports
+    std::optional<std::string> cut = RecallResult(Bytes(std::string_view(two).substr(0, n)));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 5u + (n - 5) / 250 * 245) << n;
+  }
 }
 
 }  // namespace
