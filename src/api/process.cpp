@@ -24,7 +24,8 @@ Process::Process()
                            [this](char* password) {
                              certificates.SetPreCa(session.pre_ca);
                              return server_session.ConnectAndLogIn(password);
-                           }}) {
+                           },
+                           [this] { return server_session.Running(); }}) {
   transport.SetHooks(net::TransportHooks{
       [this](const std::string& record) { responses.AddResponse(record); },
       [](const std::string& acknowledgement) {

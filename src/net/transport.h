@@ -113,7 +113,8 @@ class Transport {
   // order, nothing decoded. 0 on success, -1 with g_sSocketError set.
   int ReadFrameDirect(std::vector<uint8_t>* frame);
 
-  // RecvFromServerSock1. Start does nothing while a receive thread runs.
+  // RecvFromServerSock1 on the current connection. Start first joins the
+  // thread of an earlier connection; Stop closes the connection and joins.
   void StartReceiveThread();
   void StopReceiveThread();
 
@@ -131,7 +132,8 @@ class Transport {
   std::string HandleFrame(Frame& frame);
   void ReceiveLoop(std::shared_ptr<SharedSocket> connection);
   // Cuts frames out of received bytes and dispatches each.
-  void ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
+  // false when the stream is out of step (the loop then ends).
+  bool ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
   void Dispatch(const std::string& text);
 
   SessionState& session_;
@@ -152,7 +154,6 @@ class Transport {
 
   platform::Mutex thread_mutex_;  // guards receiver_ (start, stop, join)
   platform::Thread receiver_;
-  std::atomic<bool> receiving_{false};
 };
 
 }  // namespace q6::net

@@ -9,8 +9,11 @@ int Transport::Connect() {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "init_socket");
   session_.caller_name = "init_socket";
   const ServerSettings& server = session_.server;
-  if (!server.proxy_address.empty() && server.proxy_port != 0) return ConnectThroughProxy();
-  return ConnectDirect();
+  const int result = !server.proxy_address.empty() && server.proxy_port != 0 ? ConnectThroughProxy()
+                                                                             : ConnectDirect();
+  // The text reports the last failure; a new connection starts without one.
+  if (result == 0) session_.socket_error.Set("");
+  return result;
 }
 
 int Transport::ConnectDirect() {

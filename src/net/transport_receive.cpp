@@ -100,11 +100,12 @@ int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
 
 void Transport::StartReceiveThread() {
   platform::MutexLock lock(thread_mutex_);
-  if (receiving_.load()) return;
-  receiver_.Join();  // the previous thread has left its loop; let it finish
+  // The previous thread served a connection that has been replaced (and
+  // shut) since: wait for it to end rather than trust a flag it clears
+  // only on its way out.
+  receiver_.Join();
   std::shared_ptr<SharedSocket> connection = Current();
   if (!connection) return;
-  receiving_ = true;
   receiver_ = platform::Thread([this, connection] { ReceiveLoop(connection); });
 }
 
@@ -118,42 +119,40 @@ void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, "RecvFromServerSock1");
   // Reads only the connection it was started for (after a reconnection a
   // new thread serves the new one), as much as has arrived at a time: one
-  // read often brings several replies, and the reader cuts them apart.
+  // read often brings several replies, and the reader cuts them apart. It
+  // ends on its own read result only: g_sSocketError is a report for the
+  // caller, which other threads write too.
   FrameReader reader;
   std::vector<uint8_t> buffer(kReceiveChunk);
   const platform::SocketHandle s = connection->Socket();
-  while (session_.flags.Test(kConnected) && !connection->IsShut()) {
+  for (;;) {
     const int got = platform::RecvSome(s, buffer.data(), static_cast<int>(buffer.size()));
     if (got <= 0) {
       const int error = platform::LastSocketError();
-      if (got < 0 && platform::IsWouldBlock(error)) continue;
-      if (got < 0) {
+      if (got < 0 && platform::IsWouldBlock(error) && !connection->IsShut()) continue;
+      if (got < 0 && !connection->IsShut()) {
         report_.Fail(text::kNetSocketError, error, report_.Caller());
       } else if (reader.MidFrame()) {
         report_.Fail(text::kNetClosedMidFrame, __LINE__, report_.Caller());
       } else {
         report_.Fail(text::kNetConnectionLost, __LINE__, report_.Caller());
       }
-    } else {
-      if (log_.Enabled(kLogRaw)) {
-        for (const std::string& line : RecvDumpLines(buffer.data(), got)) {
-          log_.Write(kLogRaw, "%s\r\n", line.c_str());
-        }
-      }
-      ServeBytes(reader, buffer.data(), static_cast<size_t>(got));
-    }
-    if (!session_.socket_error.Empty()) {
-      log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
-                 session_.socket_error.Get().c_str());
-      Drop(connection);
       break;
     }
+    if (log_.Enabled(kLogRaw)) {
+      for (const std::string& line : RecvDumpLines(buffer.data(), got)) {
+        log_.Write(kLogRaw, "%s\r\n", line.c_str());
+      }
+    }
+    if (!ServeBytes(reader, buffer.data(), static_cast<size_t>(got))) break;
   }
+  log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
+             session_.socket_error.Get().c_str());
+  Drop(connection);
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, "RecvFromServerSock1");
-  receiving_ = false;
 }
 
-void Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
+bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
   while (n > 0) {
     const size_t taken = reader.Feed(data, n);
     data += taken;
@@ -161,16 +160,15 @@ void Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
     if (reader.Failed()) {
       report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
       log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
-      return;
+      return false;
     }
-    if (!reader.HasFrame()) return;
+    if (!reader.HasFrame()) return true;
     log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
                report_.Caller());
     Frame frame = reader.Take();
-    const std::string text = HandleFrame(frame);
-    if (!session_.socket_error.Empty()) return;  // the loop ends on it
-    Dispatch(text);
+    Dispatch(HandleFrame(frame));
   }
+  return true;
 }
 
 void Transport::Dispatch(const std::string& text) {

@@ -36,8 +36,11 @@ class ServerLink {
   virtual uint32_t LocalAddress() = 0;
   // Forgets the recorded local address, so the next connection records its own.
   virtual void ForgetLocalAddress() = 0;
-  // Starts the receive thread (after a previous one has ended).
+  // Starts the receive thread on the current connection (joining the one
+  // that served an earlier connection).
   virtual void StartReceiver() = 0;
+  // Closes the connection and joins the receive thread.
+  virtual void StopReceiver() = 0;
   // The socket layer's last error number, for log lines.
   virtual int LastError() = 0;
 };

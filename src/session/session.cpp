@@ -63,6 +63,7 @@ std::string Session::ConnectAndLogIn(char* password) {
   // registered; asking now would send nothing and wait for nothing.
   if (state_.no_unsolicited == 0) registration_pending_ = true;
 
+  running_ = true;
   connection_.StartReceiver();
   StartTimer();
 
@@ -204,9 +205,13 @@ int Session::LogOut() {
     state_.flags.Clear(kSessionBits);
     connection_.Close();
   }
-  StopTimer();  // after closing, so that its last line shows the connection closed
+  // After closing, so that the timer's last line shows the connection
+  // closed; nothing this session started runs on once log_out returns.
+  connection_.StopReceiver();
+  StopTimer();
   state_.accounts.Clear();
   state_.stored_password.Erase();
+  running_ = false;
   logging_out_ = false;
   return 0;
 }
@@ -221,6 +226,7 @@ int Session::Reconnect() {
 
   if (connection_.Open() != 0) {
     log_.Write(kLogConnection, text::kLogReconnectFailed, __LINE__, state_.socket_error.Get().c_str());
+    running_ = false;
     return -1;
   }
   if (logging_out_) {
@@ -234,8 +240,11 @@ int Session::Reconnect() {
   int login = Login(password);
   std::memset(password, 0xFE, sizeof password);
   if (login != 0) {
+    // The session is over: nothing may stay open on the server's side.
+    connection_.Close();
     state_.socket_error.Set(state_.login_error.Get());
     log_.Write(kLogConnection, text::kLogReconnectLoginFailed, "q6", __LINE__);
+    running_ = false;
     return -1;
   }
   if (logging_out_) {

@@ -51,6 +51,11 @@ class Session {
   // One pass of the reconnect timer (after its one-second sleep).
   void TimerTick();
 
+  // True from a successful start until log_out or a failed reconnection:
+  // while it holds, init_q6 must leave everything the session uses alone
+  // (Initialized alone does not tell, a reconnection clears it meanwhile).
+  bool Running() const { return running_.load(); }
+
   // Called when a certificate registration set CertVerified: report
   // delivery asked for at start-up is registered now, once it can be.
   void OnCertificateVerified();
@@ -71,6 +76,7 @@ class Session {
   platform::RecursiveMutex reconnect_mutex_;  // one Reconnect at a time
   std::atomic<bool> registration_pending_{false};  // no_unsolicited 0, not yet registered
   std::atomic<bool> logging_out_{false};  // LogOut is running: Reconnect must not restore
+  std::atomic<bool> running_{false};
 
   platform::Event timer_stop_{platform::Event::Reset::kManual};
   platform::Thread timer_;

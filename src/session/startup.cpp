@@ -20,7 +20,10 @@ Startup::Startup(SessionState& session, OperationLog& log, platform::Clock& cloc
     : session_(session), log_(log), clock_(clock), steps_(std::move(steps)) {}
 
 std::string Startup::InitQ6(const char* user_id, char* password) {
-  // Steps 1 to 6 run on every call, also while a session is running.
+  // A running session keeps its user, its password for the next
+  // reconnection and its handle multiplier (replies to requests already
+  // sent must still match): other threads read them without a lock.
+  if (steps_.session_running && steps_.session_running()) return text::kAlreadyInitialized;
   session_.version_error.Set("");
   session_.user_id = std::string(user_id ? user_id : "");
   session_.stored_password.Store(password ? password : "");

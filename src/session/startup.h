@@ -21,6 +21,9 @@ struct StartupSteps {
   // eight bytes of the password, never past its terminator), fetches the
   // accounts and starts the background threads; returns the result text.
   std::function<std::string(char* password)> connect_and_log_in;
+  // True while a session runs: init_q6 then answers at once and changes
+  // nothing (user id, stored password, handle multiplier) that it uses.
+  std::function<bool()> session_running;
 };
 
 class Startup {

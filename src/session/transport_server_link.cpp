@@ -40,6 +40,8 @@ void TransportServerLink::ForgetLocalAddress() { transport_.ForgetClientAddress(
 
 void TransportServerLink::StartReceiver() { transport_.StartReceiveThread(); }
 
+void TransportServerLink::StopReceiver() { transport_.StopReceiveThread(); }
+
 int TransportServerLink::LastError() { return platform::LastSocketError(); }
 
 }  // namespace q6::session

@@ -21,6 +21,7 @@ class TransportServerLink final : public ServerLink {
   uint32_t LocalAddress() override;
   void ForgetLocalAddress() override;
   void StartReceiver() override;
+  void StopReceiver() override;
   int LastError() override;
 
  private:

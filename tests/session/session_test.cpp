@@ -62,6 +62,11 @@ class FakeServerLink : public ServerLink {
   uint32_t LocalAddress() override { return 0x0100007F; }
   void ForgetLocalAddress() override { events.push_back("forget address"); }
   void StartReceiver() override { events.push_back("receiver"); }
+  void StopReceiver() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events.push_back("stop receiver");
+    state->flags.Clear(kConnected);
+  }
   int LastError() override { return 32; }
 
   SessionState* state = nullptr;
@@ -221,7 +226,8 @@ TEST_F(SessionTest, LogOutSaysGoodbyeBeforeClosing) {
   connection_.events.clear();
   EXPECT_EQ(session_.LogOut(), 0);
   EXPECT_EQ(connection_.events, (std::vector<std::string>{"forget address", "register N001", "register N002",
-                                                         "send 20001 ", "close", "close"}));
+                                                         "send 20001 ", "close", "close",
+                                                         "stop receiver"}));
   EXPECT_EQ(stops_, 1);
   EXPECT_EQ(state_.flags.Word(), 0u);
   EXPECT_EQ(state_.accounts.Size(), 0u);
@@ -289,7 +295,10 @@ TEST_F(SessionTest, LogOutDuringAReconnectionEndsTheSession) {
   EXPECT_EQ(session_.LogOut(), 0);
   reconnecting.join();
   EXPECT_EQ(state_.flags.Word(), 0u);
-  EXPECT_EQ(connection_.events.back(), "close");
+  // Whatever the reconnection opened is closed, and no reader outlives log_out.
+  ASSERT_GE(connection_.events.size(), 2u);
+  EXPECT_EQ(connection_.events[connection_.events.size() - 2], "close");
+  EXPECT_EQ(connection_.events.back(), "stop receiver");
 }
 
 TEST(WipePassword, StaysWithinThePassword) {

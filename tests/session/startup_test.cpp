@@ -25,7 +25,8 @@ class StartupTest : public ::testing::Test {
                                  [this](char* pw) {
                                    ++connects_;
                                    return std::string("connected");
-                                 }});
+                                 },
+                                 [this] { return running_; }});
     return startup.InitQ6(id, password);
   }
 
@@ -34,6 +35,7 @@ class StartupTest : public ::testing::Test {
   SessionState session_;
   OperationLog log_;
   bool signer_loads_ = true;
+  bool running_ = false;
   int connects_ = 0;
 };
 
@@ -100,16 +102,27 @@ TEST_F(StartupTest, SignerAndLogFailures) {
   EXPECT_EQ(asked, text::kLogCreateAsk);
 }
 
-TEST_F(StartupTest, AlreadyInitializedOnlyReplacesUserAndPassword) {
+TEST_F(StartupTest, WhileASessionRunsInitChangesNothingItUses) {
+  // Other threads read the user id, the next reconnection logs in with the
+  // stored password, and replies to requests already sent carry handles
+  // made with today's multiplier.
+  folder_.Write("q6.ini", "[Server]\nAddress=h\nPort=1\n");
+  clock_.SetPerformanceCounter(7);
+  char first[] = "first";
+  ASSERT_EQ(Init("a1", first), "connected");
   session_.flags.Set(kInitialized);
-  char password[] = "second";
-  EXPECT_EQ(Init("b77", password), text::kAlreadyInitialized);
-  EXPECT_EQ(session_.user_id, "B77       ");
+  running_ = true;
+  const int multiplier = session_.multiplier_index;
+  clock_.SetPerformanceCounter(41);
+  char second[] = "second";
+  EXPECT_EQ(Init("b77", second), text::kAlreadyInitialized);
+  EXPECT_EQ(session_.user_id, "A1        ");
   char recovered[16];
   session_.stored_password.Recover(recovered, sizeof recovered);
-  EXPECT_STREQ(recovered, "second");
-  EXPECT_STREQ(password, "second");  // untouched before the login step
-  EXPECT_EQ(connects_, 0);
+  EXPECT_STREQ(recovered, "first");
+  EXPECT_EQ(session_.multiplier_index, multiplier);
+  EXPECT_STREQ(second, "second");
+  EXPECT_EQ(connects_, 1);
 }
 
 }  // namespace
