@@ -29,7 +29,7 @@
 #ifdef _WIN32
 #include <wtypes.h>
 #ifdef Q6_BUILDING_LIBRARY
-#define Q6_API __declspec(dllexport)
+#define Q6_API /* the exports are listed in q6x64.def */
 #else
 #define Q6_API __declspec(dllimport)
 #endif
@@ -43,10 +43,13 @@ typedef char* q6_result;
 extern "C" {
 #endif
 
-/* Result strings. */
+#if !defined(_WIN32) || defined(Q6_BUILDING_LIBRARY)
+/* Result strings and the report event on Linux. The Windows DLL does not
+   export these: use SysStringByteLen, SysFreeString and CloseHandle. */
 Q6_API unsigned int q6_result_length(q6_result s);
 Q6_API void q6_free_result(q6_result s);
 Q6_API void q6_close_event(void* event_handle);
+#endif
 
 /* Session and start-up. */
 Q6_API q6_result init_q6(const char* user_id, char* password);

@@ -19,9 +19,19 @@ void OnProcessAttach() {
   platform::StartSockets();
 }
 
+void OnProcessDetach(bool process_ending) {
+  // Nothing waits here: the loader lock is held. When the process is ending,
+  // its other threads were stopped wherever they were and may have left
+  // locks held, so nothing is touched. Otherwise every component thread has
+  // already ended (each keeps the module loaded while it runs).
+  if (!process_ending) platform::StopSockets();
+}
+
+#ifndef _WIN32
 namespace {
 // The library constructor stands in for the process-attach notification.
 __attribute__((constructor)) void AttachToProcess() { OnProcessAttach(); }
 }  // namespace
+#endif
 
 }  // namespace q6

@@ -8,6 +8,8 @@ namespace q6 {
 // Keeps the module handle, sets the component's folder (ending with the
 // folder separator) and starts the socket layer. Runs once per process.
 void OnProcessAttach();
+// Undoes what the load-time steps started, without waiting for anything.
+void OnProcessDetach(bool process_ending);
 
 // The folder of a module path: characters are removed from the end until
 // the last one is a folder separator (which stays); no separator gives "".

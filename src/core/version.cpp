@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/module.h"
+
 namespace q6 {
 
 std::string ComponentVersionText() {
+  // The library file's version resource where there is one (Windows); the
+  // build's own numbers otherwise.
+  uint16_t v[4] = {Q6_VERSION_MAJOR, Q6_VERSION_MINOR, Q6_VERSION_PATCH, Q6_VERSION_TWEAK};
+  platform::ReadFileVersion("q6x64.dll", v);
   char text[32];
-  std::snprintf(text, sizeof text, "%01d%01d%02d%01d", Q6_VERSION_MAJOR, Q6_VERSION_MINOR,
-                Q6_VERSION_PATCH, Q6_VERSION_TWEAK);
+  std::snprintf(text, sizeof text, "%01d%01d%02d%01d", v[0], v[1], v[2], v[3]);
   return text;
 }
 

@@ -16,6 +16,8 @@ int LastSocketError();
 bool IsWouldBlock(int error);
 // Starts the socket layer (WSAStartup 1.1 on Windows; nothing on Linux).
 void StartSockets();
+// Undoes StartSockets when the library is unloaded (WSACleanup).
+void StopSockets();
 
 // Resolves a host name or dotted address to its first IPv4 address.
 bool ResolveIPv4(const char* host, uint32_t* address);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "log/log.h"
+#include "platform/files.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
 
@@ -45,7 +46,8 @@ class LogTest : public ::testing::Test {
 TEST_F(LogTest, FileNameCarriesUserAndOpeningTime) {
   clock_.SetLocalTime({2026, 4, 13, 10, 27, 19, 0});
   ASSERT_TRUE(log_.Open("A123456789", folder_.Path()));
-  EXPECT_EQ(log_.FilePath(), folder_.Path() + "/logs/A123456789-20260413-[10-27-19].txt");
+  const std::string sep(1, platform::kPathSeparator);
+  EXPECT_EQ(log_.FilePath(), folder_.Path() + sep + "logs" + sep + "A123456789-20260413-[10-27-19].txt");
 }
 
 TEST_F(LogTest, LinesAreStampedAndFiltered) {

@@ -176,7 +176,7 @@ struct ReplyOutputs {
   }
   static q6_result Sentinel() {
     static char sentinel;
-    return &sentinel;
+    return reinterpret_cast<q6_result>(&sentinel);
   }
   int Parse(const char* reply) {
     auto p = [this](int output) { return &values[output - 1]; };

@@ -24,6 +24,7 @@ void* FindSymbol(void* library, const char* name) { return library ? dlsym(libra
 void FreeLibraryFile(void* library) {
   if (library) dlclose(library);
 }
+bool ReadFileVersion(const char*, uint16_t*) { return false; }
 std::string SharedLibraryFileName(const std::string& name) { return "lib" + name + ".so"; }
 
 }  // namespace q6::platform

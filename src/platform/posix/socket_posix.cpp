@@ -18,6 +18,7 @@ namespace q6::platform {
 int LastSocketError() { return errno; }
 bool IsWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 void StartSockets() {}
+void StopSockets() {}
 
 bool ResolveIPv4(const char* host, uint32_t* address) {
   if (host == nullptr || *host == '\0') {
