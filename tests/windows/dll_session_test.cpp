@@ -90,14 +90,19 @@ TEST(DllSession, WholeSessionThroughTheLoadedDll) {
   EXPECT_TRUE(delivered);
 
   EXPECT_EQ(Export<IntFn>(dll, "log_out")(), 0);
-  // After log_out no thread of the component runs: FreeLibrary unloads it.
+  // FreeLibrary returns at once. The operation log's writer thread lives as
+  // long as the process, and holds the DLL loaded: a later LoadLibrary finds
+  // the same component, ready for a new session.
+  const auto start = std::chrono::steady_clock::now();
   FreeLibrary(dll);
-  EXPECT_EQ(GetModuleHandleA("q6x64.dll"), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  HMODULE again = folder.Load();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Take(Export<Text0>(again, "show_list2")()), "");
+  FreeLibrary(again);
 }
 
-// Disabled: under wine, init_q6 as the first call of this program crashes
-// inside the start-up (a zeroed session text); not yet understood.
-TEST(DllSession, DISABLED_FreeLibraryWhileItsThreadsRunReturnsAtOnce) {
+TEST(DllSession, FreeLibraryWhileItsThreadsRunReturnsAtOnce) {
   const SandboxPorts ports = ReadSandboxPorts();
   ASSERT_NE(ports.order, 0);
   ComponentFolder folder("unload", ports.order);

@@ -10,6 +10,13 @@ namespace {
 
 SOCKET Native(SocketHandle s) { return static_cast<SOCKET>(s); }
 
+// A shutdown alone does not always end a recv or select that another thread
+// is blocked in; cancelling the socket's pending operations does.
+void EndBothDirections(SocketHandle s) {
+  ::shutdown(Native(s), SD_BOTH);
+  CancelIoEx(reinterpret_cast<HANDLE>(Native(s)), nullptr);
+}
+
 void NoDelay(SOCKET s) {
   BOOL one = TRUE;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
@@ -117,12 +124,12 @@ bool LocalEndpoint(SocketHandle s, uint32_t* address, uint16_t* port) {
 
 void ShutdownAndClose(SocketHandle s) {
   if (s == kInvalidSocket) return;
-  ::shutdown(Native(s), SD_BOTH);
+  EndBothDirections(s);
   ::closesocket(Native(s));
 }
 
 void ShutdownSocket(SocketHandle s) {
-  if (s != kInvalidSocket) ::shutdown(Native(s), SD_BOTH);
+  if (s != kInvalidSocket) EndBothDirections(s);
 }
 
 void CloseSocket(SocketHandle s) {
