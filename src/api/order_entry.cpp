@@ -23,7 +23,8 @@ OrderEntry::OrderEntry(SessionState& session, net::Transport& transport, cert::C
       accounts_(session.accounts),
       tokens_(certificates),
       channel_(session, transport),
-      log_(log) {}
+      log_(log),
+      rate_windows_(session.accounts) {}
 
 orders::SessionFacts OrderEntry::Facts() const {
   const uint32_t flags = session_.flags.Word();
@@ -31,16 +32,18 @@ orders::SessionFacts OrderEntry::Facts() const {
                               session_.user_id, session_.login_flag.Get()};
 }
 
-orders::OrderPorts OrderEntry::Ports() {
-  {
-    platform::MutexLock lock(generation_mutex_);
-    const uint64_t generation = session_.accounts.Generation();
-    if (generation != windows_generation_) {
-      rate_windows_.Clear();
-      windows_generation_ = generation;
-    }
+orders::RateWindows& TableRateWindows::Current() {
+  platform::MutexLock lock(mutex_);
+  const uint64_t generation = table_.Generation();
+  if (generation != generation_) {
+    windows_.Clear();
+    generation_ = generation;
   }
-  return orders::OrderPorts{accounts_, tokens_, channel_, rate_windows_, clock_, log_};
+  return windows_;
+}
+
+orders::OrderPorts OrderEntry::Ports() {
+  return orders::OrderPorts{accounts_, tokens_, channel_, rate_windows_.Current(), clock_, log_};
 }
 
 }  // namespace q6::api

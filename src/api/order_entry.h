@@ -3,9 +3,7 @@
 // and the order-rate windows. The process owns one; the order exports are
 // the only code that uses it.
 //
-// Threading: any caller thread. The rate windows are emptied whenever the
-// account table was emptied (log-out) since the last new order, so a window
-// lives as long as its account record.
+// Threading: any caller thread.
 #pragma once
 
 #include "api/transport_order_channel.h"
@@ -47,6 +45,21 @@ class OperationOrderLog : public orders::OrderLog {
   OperationLog& log_;
 };
 
+// The process's rate windows, bound to the account table: they are emptied
+// whenever the table was emptied (log-out) since they were last handed out,
+// so a window lives as long as its account record.
+class TableRateWindows {
+ public:
+  explicit TableRateWindows(const AccountTable& table) : table_(table) {}
+  orders::RateWindows& Current();
+
+ private:
+  const AccountTable& table_;
+  orders::RateWindows windows_;
+  platform::Mutex mutex_;
+  uint64_t generation_ = 0;  // guarded by mutex_: the table's generation the windows belong to
+};
+
 class OrderEntry {
  public:
   OrderEntry(SessionState& session, net::Transport& transport, cert::CertCache& certificates, OperationLog& log,
@@ -54,8 +67,7 @@ class OrderEntry {
 
   // The session facts as they stand now, read once per call.
   orders::SessionFacts Facts() const;
-  // The ports for one call; drops the rate windows first when the account
-  // table was emptied since the last call.
+  // The ports for one call.
   orders::OrderPorts Ports();
 
  private:
@@ -65,9 +77,7 @@ class OrderEntry {
   CacheTokenSource tokens_;
   TransportOrderChannel channel_;
   OperationOrderLog log_;
-  orders::RateWindows rate_windows_;
-  platform::Mutex generation_mutex_;
-  uint64_t windows_generation_ = 0;  // guarded by generation_mutex_: the table's generation they belong to
+  TableRateWindows rate_windows_;
 };
 
 }  // namespace q6::api
