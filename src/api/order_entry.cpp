@@ -1,5 +1,7 @@
 #include "api/order_entry.h"
 
+#include "q6/texts.h"
+
 namespace q6::api {
 
 std::optional<orders::OrderAccount> TableAccountLookup::FindAccount(std::string_view branch,
@@ -11,6 +13,10 @@ std::optional<orders::OrderAccount> TableAccountLookup::FindAccount(std::string_
 
 orders::TakenToken CacheTokenSource::TakeSignToken(std::string_view branch, std::string_view account) {
   cert::TokenResult taken = cache_.TakeSignTokenForAccount(std::string(branch), std::string(account));
+  // The entry went away while the order waited (log-out, or its signing
+  // failed): an order without a signature would only be refused by the
+  // server, so it is refused here as having no certificate.
+  if (taken.status == 0 && taken.token.empty()) return orders::TakenToken{false, "", text::kCertErrorCa};
   return orders::TakenToken{taken.status == 0, std::move(taken.token), std::move(taken.error)};
 }
 

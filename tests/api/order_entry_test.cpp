@@ -2,7 +2,13 @@
 // go with the account records they count.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "api/order_entry.h"
+#include "cert/cert_fakes.h"
+#include "q6/texts.h"
+#include "support/fake_clock.h"
+#include "support/wait_for.h"
 
 namespace q6::api {
 namespace {
@@ -21,6 +27,42 @@ TEST(TableRateWindows, AreEmptiedWithTheAccountTable) {
   table.Append(AccountRecord{"A123456789", 'S', "9A95", "1234567", "stock"});
   EXPECT_TRUE(windows.Current().Admit(account, 5000));
   EXPECT_TRUE(windows.Current().Admit(account, 5000));  // and the window counts again from there
+}
+
+// A clock that counts its readings: a token waiter reads it once before it
+// starts to wait.
+class CountingClock : public testing::FakeClock {
+ public:
+  uint64_t TickCount64() override {
+    ++reads;
+    return FakeClock::TickCount64();
+  }
+  std::atomic<int> reads{0};
+};
+
+// An order whose user's certificate entry goes away while it waits for a
+// token (here: the signing fails) gets no empty token to send: it is refused
+// as having no certificate.
+TEST(CacheTokenSource, AnEntryGoneWhileWaitingGivesNoToken) {
+  CountingClock clock;
+  OperationLog log{clock, [](const char*) {}};
+  cert::FakeSigner signer;
+  cert::FakeSession session;
+  session.login_user = "NOBODY    ";
+  session.holders["9A95/1234567"] = "A123456789";
+  cert::CertCache cache(clock, log, signer, session);
+  cache.SetRegistrationWaitMs(0);
+  cache.SetTokenWaitMs(5000);
+  cache.AddAccountCa("9A95", "1234567", "A123456789", "/certs/A123456789", "wrong");
+  CacheTokenSource tokens(cache);
+  orders::TakenToken taken;
+  const int reads = clock.reads;
+  std::thread order([&] { taken = tokens.TakeSignToken("9A95", "1234567"); });
+  ASSERT_TRUE(testing::WaitFor([&] { return clock.reads > reads; }));  // the order waits
+  cache.SignNextToken();  // fails: the entry is removed and its waiters woken
+  order.join();
+  EXPECT_FALSE(taken.ok);
+  EXPECT_EQ(taken.error, text::kCertErrorCa);
 }
 
 }  // namespace
