@@ -1,5 +1,6 @@
 #include "net/proxy_tunnel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "q6/texts.h"
@@ -118,20 +119,36 @@ std::string Narrow(const std::u16string& line) {
 }  // namespace
 
 int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
-                     std::string_view credentials, OperationLog& log, int64_t quiet_ms,
-                     int* socket_error) {
+                     std::string_view credentials, OperationLog& log, platform::Clock& clock,
+                     const ProxyLimits& limits, int* socket_error) {
   *socket_error = 0;
+  const uint64_t t0 = clock.TickCount64();
+  const auto left = [&] { return limits.whole_ms - static_cast<int64_t>(clock.TickCount64() - t0); };
   if (SendAllRaw(s, BuildConnectRequest(host, port, credentials), socket_error) < 0) return -1;
-  if (platform::WaitReadable(s, -1) < 0 || platform::BytesReadable(s) < 0) {
-    *socket_error = platform::LastSocketError();
-    return -1;
+  // The first byte, within the limit.
+  for (;;) {
+    if (left() <= 0) {
+      log.Write(kLogConnection, "(%d): Proxy Result :\r\n%s\r\n", __LINE__, "");
+      return 0;
+    }
+    const int ready = platform::WaitReadable(s, std::min(limits.step_ms, left()));
+    if (ready < 0 || (ready > 0 && platform::BytesReadable(s) < 0)) {
+      *socket_error = platform::LastSocketError();
+      return -1;
+    }
+    if (ready > 0) break;
   }
   ProxyAnswerHead head;
   uint8_t chunk[1379];
+  bool in_time = true;
   // A proxy that keeps talking after a head that never ends is cut off: the
-  // head's bound also bounds how long this reads.
+  // head's bound and the whole limit both bound how long this reads.
   while (!head.Overflowed()) {
-    if (platform::WaitReadable(s, quiet_ms) <= 0) break;
+    if (left() <= 0) {
+      in_time = false;
+      break;
+    }
+    if (platform::WaitReadable(s, std::min(limits.quiet_ms, left())) <= 0) break;
     const int count = platform::BytesReadable(s);
     if (count <= 0) break;
     const int got = platform::RecvSome(s, chunk, sizeof chunk);
@@ -146,27 +163,8 @@ int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
   }
   const std::u16string first = head.FirstLine();
   log.Write(kLogConnection, "(%d): Proxy Result :\r\n%s\r\n", __LINE__, Narrow(first).c_str());
-  if (head.Overflowed()) return 0;
+  if (head.Overflowed() || (!in_time && !head.Ended())) return 0;
   return StatusFromFirstLine(first);
-}
-
-platform::SocketHandle OpenProxySocket(const std::string& host, int port, int* socket_error) {
-  uint32_t address = 0;
-  if (!platform::ResolveIPv4(host.c_str(), &address)) {
-    *socket_error = platform::LastSocketError();
-    return platform::kInvalidSocket;
-  }
-  platform::SocketHandle s = platform::OpenTcpSocket();
-  if (s == platform::kInvalidSocket) {
-    *socket_error = platform::LastSocketError();
-    return s;
-  }
-  if (platform::ConnectIPv4(s, address, static_cast<uint16_t>(port)) != 0) {
-    *socket_error = platform::LastSocketError();
-    platform::ShutdownAndClose(s);
-    return platform::kInvalidSocket;
-  }
-  return s;
 }
 
 }  // namespace q6::net

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "log/log.h"
+#include "platform/clock.h"
 #include "platform/socket.h"
 
 namespace q6::net {
@@ -60,16 +61,21 @@ class ProxyAnswerHead {
   bool overflowed_ = false;
 };
 
+// How long the proxy exchange may take.
+struct ProxyLimits {
+  int64_t whole_ms = 30000;  // the exchange as a whole, on the injected clock
+  int64_t quiet_ms = 1000;   // the answer ends after this much silence (real time)
+  int64_t step_ms = 2000;    // longest real-time wait between looks at the clock
+};
+
 // connect_http_proxy on a connected proxy socket: sends the request and
 // reads the answer until it ends, goes quiet for quiet_ms, or the proxy
-// closes. Returns the HTTP status, 0 when the answer is not HTTP (or never
-// ends its head), -1 on a socket failure (*socket_error gets its number).
+// closes, all within whole_ms: a proxy that never answers, or trickles an
+// answer that never ends, holds nobody longer. Returns the HTTP status, 0
+// when the answer is not HTTP (or never ends its head, or did not come in
+// time), -1 on a socket failure (*socket_error gets its number).
 int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
-                     std::string_view credentials, OperationLog& log, int64_t quiet_ms,
-                     int* socket_error);
-
-// open_proxy_socket: resolves the proxy host and connects to it. Returns
-// the socket, or kInvalidSocket with *socket_error set.
-platform::SocketHandle OpenProxySocket(const std::string& host, int port, int* socket_error);
+                     std::string_view credentials, OperationLog& log, platform::Clock& clock,
+                     const ProxyLimits& limits, int* socket_error);
 
 }  // namespace q6::net

@@ -15,21 +15,32 @@ int MaxPollers() {
 }
 }  // namespace
 
-uint64_t ReplySlots::Empty(int seq) {
+uint64_t ReplySlots::Issue(int seq, uint64_t connection) {
   if (!Valid(seq)) return 0;
   Slot& slot = slots_[static_cast<size_t>(seq - 1)];
   uint64_t generation;
   {
     platform::MutexLock lock(mutex_);
-    slot.filled = false;
+    slot.state = State::kWaiting;
+    slot.failed = false;
     slot.text.clear();
+    slot.text.shrink_to_fit();
     slot.raw_body.reset();
+    slot.connection = connection;
     generation = ++slot.generation;
     slot.ready.store(false, std::memory_order_release);
     slot.generation_seen.store(generation, std::memory_order_release);
+    if (connection <= dead_through_) FillLocked(slot, dead_failure_, true);
   }
   slot.changed.notify_all();  // a waiter of the old request must see the reuse
   return generation;
+}
+
+void ReplySlots::FillLocked(Slot& slot, std::string text, bool failed) {
+  slot.state = State::kFilled;
+  slot.failed = failed;
+  slot.text = std::move(text);
+  slot.ready.store(true, std::memory_order_release);
 }
 
 void ReplySlots::Fill(int seq, std::string text, std::optional<std::vector<uint8_t>> raw_body) {
@@ -37,19 +48,41 @@ void ReplySlots::Fill(int seq, std::string text, std::optional<std::vector<uint8
   Slot& slot = slots_[static_cast<size_t>(seq - 1)];
   {
     platform::MutexLock lock(mutex_);
-    slot.filled = true;
-    slot.text = std::move(text);
+    if (slot.state != State::kWaiting) return;
+    FillLocked(slot, std::move(text), false);
     slot.raw_body = std::move(raw_body);
-    slot.ready.store(true, std::memory_order_release);
   }
   slot.changed.notify_all();
+}
+
+void ReplySlots::FailConnection(uint64_t connection, const std::string& failure) {
+  platform::MutexLock lock(mutex_);
+  if (connection >= dead_through_) {
+    dead_through_ = connection;
+    dead_failure_ = failure;
+  }
+  for (Slot& slot : slots_) {
+    if (slot.state != State::kWaiting || slot.connection > connection) continue;
+    FillLocked(slot, failure, true);
+    slot.changed.notify_all();
+  }
+}
+
+void ReplySlots::Release(int seq, uint64_t generation) {
+  if (!Valid(seq)) return;
+  Slot& slot = slots_[static_cast<size_t>(seq - 1)];
+  platform::MutexLock lock(mutex_);
+  if (slot.generation != generation) return;
+  slot.state = State::kIdle;
+  slot.text.clear();
+  slot.text.shrink_to_fit();
 }
 
 ReplySlots::Snapshot ReplySlots::Read(int seq) const {
   if (!Valid(seq)) return {};
   const Slot& slot = slots_[static_cast<size_t>(seq - 1)];
   platform::MutexLock lock(mutex_);
-  return {slot.filled, slot.text, slot.generation};
+  return {slot.state == State::kFilled, slot.failed, slot.text, slot.generation};
 }
 
 ReplySlots::Snapshot ReplySlots::WaitFilled(int seq, uint64_t generation, int64_t timeout_ms) const {
@@ -77,9 +110,10 @@ ReplySlots::Snapshot ReplySlots::WaitFilled(int seq, uint64_t generation, int64_
   }
   pollers_.fetch_sub(1, std::memory_order_acq_rel);
   platform::UniqueLock lock(mutex_);
-  slot.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                        [&] { return slot.filled || slot.generation != generation; });
-  return {slot.filled, slot.text, slot.generation};
+  slot.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+    return slot.state == State::kFilled || slot.generation != generation;
+  });
+  return {slot.state == State::kFilled, slot.failed, slot.text, slot.generation};
 }
 
 std::optional<std::vector<uint8_t>> ReplySlots::TakeRawBody(int seq) {

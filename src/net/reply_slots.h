@@ -1,8 +1,14 @@
 // RecvQueue: one slot per sequence number (1..400) in which the receive
-// thread leaves the reply to that request. A slot is emptied when its
-// sequence number is handed out and filled when the reply arrives; reading
-// does not empty it. Each slot has its own condition variable, so a waiting
-// caller wakes as soon as its own reply is stored and no other waiter does.
+// thread leaves the reply to that request. A slot is issued when its
+// sequence number is handed out, filled when the reply arrives and released
+// once its caller has taken the reply (or given up on it), which frees the
+// text: a reply is held only while someone may still want it. Each slot has
+// its own condition variable, so a waiting caller wakes as soon as its own
+// reply is stored and no other waiter does.
+//
+// Each request is tagged with the connection it went out on. When that
+// connection dies, every request on it that still waits is answered at once
+// with the failure (a dying connection answers everyone who waits on it).
 //
 // Threading: every member is safe from any thread; mutex_ guards all slots.
 #pragma once
@@ -22,38 +28,58 @@ namespace q6::net {
 
 class ReplySlots {
  public:
-  // The slot's generation counts how often it was emptied: a waiter that
-  // sees it change knows its sequence number went to a newer request.
-  uint64_t Empty(int seq);
+  // Hands the slot to a new request on `connection` (ids grow with each
+  // connection; 0: none). The generation counts how often the slot was
+  // issued: a waiter that sees it change knows its sequence number went to a
+  // newer request. A request on a connection already known dead is failed
+  // at once.
+  uint64_t Issue(int seq, uint64_t connection);
+  // Stores the reply while the slot's request still waits for it; a reply
+  // to a request never issued, answered or released is dropped.
   void Fill(int seq, std::string text, std::optional<std::vector<uint8_t>> raw_body);
+  // The connection `connection` (and every earlier one) is dead: each
+  // request on it that waits is answered with `failure`.
+  void FailConnection(uint64_t connection, const std::string& failure);
 
   struct Snapshot {
     bool filled = false;
+    bool failed = false;  // answered by FailConnection, not by the server
     std::string text;
     uint64_t generation = 0;
   };
   Snapshot Read(int seq) const;
   // Waits up to timeout_ms (real time) for the slot to be filled or reused.
   Snapshot WaitFilled(int seq, uint64_t generation, int64_t timeout_ms) const;
+  // The request of this generation needs its slot no more: the text is
+  // freed and later replies to it are dropped. The raw body stays for
+  // TakeRawBody.
+  void Release(int seq, uint64_t generation);
   // Moves the raw reply body out of the slot (the asking operation owns it).
   std::optional<std::vector<uint8_t>> TakeRawBody(int seq);
 
  private:
+  enum class State { kIdle, kWaiting, kFilled };
   struct Slot {
-    bool filled = false;
+    State state = State::kIdle;
+    bool failed = false;
     std::string text;
     std::optional<std::vector<uint8_t>> raw_body;
     uint64_t generation = 0;
+    uint64_t connection = 0;
     mutable std::condition_variable changed;
-    // Mirrors of `filled` and `generation` that a waiter may poll without
+    // Mirrors of "filled" and `generation` that a waiter may poll without
     // the lock before it blocks (see WaitFilled).
     std::atomic<bool> ready{false};
     std::atomic<uint64_t> generation_seen{0};
   };
   static bool Valid(int seq) { return seq >= 1 && seq <= kSequenceCount; }
+  // Under mutex_.
+  void FillLocked(Slot& slot, std::string text, bool failed);
 
-  mutable platform::Mutex mutex_;  // guards every slot
+  mutable platform::Mutex mutex_;  // guards every slot and the two below
   std::array<Slot, kSequenceCount> slots_;
+  uint64_t dead_through_ = 0;  // connections up to this id are dead
+  std::string dead_failure_;   // what their requests are answered with
   mutable std::condition_variable never_;  // paces waits for invalid handles
   mutable std::atomic<int> pollers_{0};    // waiters polling before they block
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/socket.h"
 #include "platform/sync.h"
@@ -16,12 +17,14 @@ namespace q6::net {
 
 class SharedSocket {
  public:
-  explicit SharedSocket(platform::SocketHandle s) : socket_(s) {}
+  // `id` tells connections apart: each new one gets a larger id.
+  SharedSocket(platform::SocketHandle s, uint64_t id) : socket_(s), id_(id) {}
   ~SharedSocket() { platform::CloseSocket(socket_); }
   SharedSocket(const SharedSocket&) = delete;
   SharedSocket& operator=(const SharedSocket&) = delete;
 
   platform::SocketHandle Socket() const { return socket_; }
+  uint64_t Id() const { return id_; }
   void Shutdown() {
     shut_ = true;
     platform::ShutdownSocket(socket_);
@@ -32,6 +35,7 @@ class SharedSocket {
 
  private:
   const platform::SocketHandle socket_;
+  const uint64_t id_;
   std::atomic<bool> shut_{false};
 };
 

@@ -1,8 +1,12 @@
 #include "net/transport.h"
 
+#include <array>
+#include <cstdio>
 #include <utility>
 
+#include "core/reply_text.h"
 #include "net/frame_header.h"
+#include "q6/texts.h"
 
 namespace q6::net {
 
@@ -21,24 +25,17 @@ std::shared_ptr<SharedSocket> Transport::Current() const {
 
 bool Transport::IsOpen() const { return Current() != nullptr; }
 
-void Transport::Install(platform::SocketHandle s) {
-  auto fresh = std::make_shared<SharedSocket>(s);
-  std::shared_ptr<SharedSocket> old;
-  {
-    platform::MutexLock lock(connection_mutex_);
-    old = std::exchange(connection_, fresh);
-  }
-  if (old) old->Shutdown();
-}
-
 void Transport::Disconnect() {
-  std::shared_ptr<SharedSocket> old;
+  std::shared_ptr<SharedSocket> old, pending;
   {
     platform::MutexLock lock(connection_mutex_);
+    ++disconnects_;
     session_.flags.Clear(kConnected);
     old = std::exchange(connection_, nullptr);
+    pending = std::exchange(pending_, nullptr);
   }
-  if (old) old->Shutdown();
+  if (old) Ended(*old);
+  if (pending) pending->Shutdown();
 }
 
 void Transport::Drop(const std::shared_ptr<SharedSocket>& which) {
@@ -49,14 +46,58 @@ void Transport::Drop(const std::shared_ptr<SharedSocket>& which) {
       connection_.reset();
     }
   }
-  which->Shutdown();
+  Ended(*which);
 }
+
+void Transport::Ended(SharedSocket& connection) {
+  connection.Shutdown();
+  slots_.FailConnection(connection.Id(), FailureText());
+}
+
+std::string Transport::FailureText() const {
+  std::string failure = session_.socket_error.Get();
+  if (failure.empty()) {
+    char text[256];
+    std::snprintf(text, sizeof text, text::kNetConnectionLost, __LINE__, report_.Caller());
+    failure = text;
+  }
+  // Callers tell failures from answers by "Error"; a transport failure
+  // must never pass for an answer.
+  if (!IsErrorReply(failure)) failure = "Error: " + failure;
+  return failure;
+}
+
+namespace {
+
+// The generation of each slot this thread issued, so that its wait knows
+// which round of a sequence number it asked in (a handle names only the
+// sequence number, which comes round again after 400 requests).
+struct Issued {
+  const void* transport = nullptr;
+  int seq = 0;
+  uint64_t generation = 0;
+};
+thread_local std::array<Issued, 16> issued_here;
+thread_local size_t issued_next = 0;
+
+}  // namespace
 
 uint32_t Transport::NextRequestHandle() {
   const int seq = sequence_.Next();
-  slots_.Empty(seq);
+  const std::shared_ptr<SharedSocket> connection = Current();
+  const uint64_t generation = slots_.Issue(seq, connection ? connection->Id() : 0);
+  issued_here[issued_next++ % issued_here.size()] = Issued{this, seq, generation};
   log_.Write(kLogConnection, "q6(%d): SEQ %d\r\n", __LINE__, seq);
   return MakeHandle(seq, session_.multiplier_index.load());
+}
+
+uint64_t Transport::IssuedGeneration(int seq) const {
+  for (size_t back = 1; back <= issued_here.size() && back <= issued_next; ++back) {
+    const Issued& issued = issued_here[(issued_next - back) % issued_here.size()];
+    if (issued.transport == this && issued.seq == seq) return issued.generation;
+  }
+  // Sent on another thread: the round that is current now.
+  return slots_.Read(seq).generation;
 }
 
 int Transport::HandleToSeq(uint32_t handle) const {

@@ -53,10 +53,14 @@ struct TransportHooks {
 
 // Waits and limits; tests shorten the real-time ones.
 struct TransportTimings {
-  int64_t wait_step_ms = 2000;      // one wait step of WaitReply (real time)
+  int64_t wait_step_ms = 2000;      // one wait step of WaitReply and of reads (real time)
   uint64_t reply_limit_ms = 30000;  // a reply later than this is a time-out (injected clock)
   int64_t proxy_quiet_ms = 1000;    // a proxy answer ends after this much silence
 };
+
+// The response store hands out report records at this width: more of a
+// pushed record is never read.
+inline constexpr size_t kReportRecordWidth = 246;
 
 // The receive thread reads up to this much at a time.
 inline constexpr size_t kReceiveChunk = 64 * 1024;
@@ -76,7 +80,8 @@ class Transport {
   // set. Does not set Connected (its callers do).
   int Connect();
   // Disconnect: clears Connected and shuts the connection; a reader blocked
-  // on it returns. Safe when nothing is open.
+  // on it returns, waiters on it are answered, and a connection still being
+  // made (Connect on another thread) fails. Safe when nothing is open.
   void Disconnect();
   bool IsOpen() const;
 
@@ -98,19 +103,22 @@ class Transport {
   // socket_send_all for a whole frame that the caller filled explicitly.
   int SendFrame(const uint8_t* frame, size_t length);
 
-  // GetSock1Out: the reply for the handle, or the time-out text.
+  // GetSock1Out: the reply for the handle, the time-out text, or at once an
+  // "Error: " text when the request's connection dies meanwhile.
   std::string WaitReply(uint32_t handle);
   // The body of a kept-raw reply to this handle; the caller owns it.
   std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t handle);
   // g_sLastReply: the last text handed to waiting callers.
   std::string LastReply() const { return last_reply_.Get(); }
 
-  // get_from_server_sock1: reads one frame (timeout_ms -1: no limit) and
-  // returns its reply text, or g_sSocketError on failure. For the start-up
-  // handshake, before the receive thread runs.
-  std::string ReadReply(int64_t timeout_ms);
-  // read_frame_direct: one whole frame into *frame, header fields in network
-  // order, nothing decoded. 0 on success, -1 with g_sSocketError set.
+  // get_from_server_sock1: reads one whole frame within timeout_ms (-1: no
+  // limit) and returns its reply text, or g_sSocketError on failure or
+  // time-out (then *failed is set: such a text is no answer). For the
+  // start-up handshake, before the receive thread runs.
+  std::string ReadReply(int64_t timeout_ms, bool* failed = nullptr);
+  // read_frame_direct: one whole frame within the reply limit into *frame,
+  // header fields in network order, nothing decoded. 0 on success, -1 with
+  // g_sSocketError set.
   int ReadFrameDirect(std::vector<uint8_t>* frame);
 
   // RecvFromServerSock1 on the current connection. Start first joins the
@@ -120,14 +128,32 @@ class Transport {
 
  private:
   std::shared_ptr<SharedSocket> Current() const;
-  void Install(platform::SocketHandle s);
+  // A socket connected to address:port, pending until installed; null with
+  // *error set (0: log_out ended it first). `ticket` is the Disconnect count
+  // when the connection began: a Disconnect since ends it.
+  std::shared_ptr<SharedSocket> OpenPending(uint64_t ticket, uint32_t address, uint16_t port,
+                                            int* error);
+  void Abandon(const std::shared_ptr<SharedSocket>& fresh);
+  // Makes `fresh` the connection unless a Disconnect came since `ticket`.
+  bool Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t ticket);
   // Drops `which` (shutting it); clears Connected only when it is current.
   void Drop(const std::shared_ptr<SharedSocket>& which);
-  int ConnectDirect();
-  int ConnectThroughProxy();
+  // A connection is gone: shut it and answer everyone who waits on it.
+  void Ended(SharedSocket& connection);
+  // The text a waiter on a dead connection gets: the socket error (or
+  // "connection lost"), marked as an error.
+  std::string FailureText() const;
+  // The slot generation of this thread's request with sequence number seq.
+  uint64_t IssuedGeneration(int seq) const;
+  int ConnectDirect(uint64_t ticket);
+  int ConnectThroughProxy(uint64_t ticket);
   int SendOn(SharedSocket* connection, const uint8_t* frame, size_t length);
   uint32_t FillClientAddress(SharedSocket* connection);
-  std::string ReadReplyOn(const std::shared_ptr<SharedSocket>& connection, int64_t timeout_ms);
+  // Reads until `reader` holds one whole frame, within limit_ms (-1: no
+  // limit) on the injected clock, in real-time steps of wait_step_ms.
+  // 1 done, 0 time-out, -1 failure (g_sSocketError tells which).
+  int ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
+                      int64_t limit_ms);
   // Steps after a whole frame arrived: match, decode, fill the slot.
   std::string HandleFrame(Frame& frame);
   void ReceiveLoop(std::shared_ptr<SharedSocket> connection);
@@ -149,8 +175,11 @@ class Transport {
   std::atomic<uint32_t> client_address_{0};
   std::atomic<bool> client_address_known_{false};
 
-  mutable platform::Mutex connection_mutex_;  // guards connection_
+  std::atomic<uint64_t> connection_ids_{0};
+  mutable platform::Mutex connection_mutex_;  // guards the three below
   std::shared_ptr<SharedSocket> connection_;    // g_sock1; null while closed
+  std::shared_ptr<SharedSocket> pending_;       // being connected, not yet g_sock1
+  uint64_t disconnects_ = 0;                    // Disconnect calls so far
 
   platform::Mutex thread_mutex_;  // guards receiver_ (start, stop, join)
   platform::Thread receiver_;

@@ -1,4 +1,8 @@
-// init_socket: the direct connection and the proxy tunnel.
+// init_socket: the direct connection and the proxy tunnel. A socket being
+// connected is registered as pending, so that Disconnect (log_out) can end
+// a connection that is still being made instead of waiting for it.
+#include <utility>
+
 #include "net/proxy_tunnel.h"
 #include "net/transport.h"
 #include "q6/texts.h"
@@ -8,15 +12,66 @@ namespace q6::net {
 int Transport::Connect() {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "init_socket");
   session_.caller_name = "init_socket";
+  uint64_t ticket;
+  {
+    platform::MutexLock lock(connection_mutex_);
+    ticket = disconnects_;
+  }
   const ServerSettings& server = session_.server;
-  const int result = !server.proxy_address.empty() && server.proxy_port != 0 ? ConnectThroughProxy()
-                                                                             : ConnectDirect();
+  const int result = !server.proxy_address.empty() && server.proxy_port != 0
+                         ? ConnectThroughProxy(ticket)
+                         : ConnectDirect(ticket);
   // The text reports the last failure; a new connection starts without one.
   if (result == 0) session_.socket_error.Set("");
   return result;
 }
 
-int Transport::ConnectDirect() {
+std::shared_ptr<SharedSocket> Transport::OpenPending(uint64_t ticket, uint32_t address,
+                                                     uint16_t port, int* error) {
+  *error = 0;
+  const platform::SocketHandle s = platform::OpenTcpSocket();
+  if (s == platform::kInvalidSocket) {
+    *error = platform::LastSocketError();
+    return nullptr;
+  }
+  auto fresh = std::make_shared<SharedSocket>(s, ++connection_ids_);
+  {
+    platform::MutexLock lock(connection_mutex_);
+    if (disconnects_ != ticket) return nullptr;  // ended before it began
+    pending_ = fresh;
+  }
+  if (platform::ConnectIPv4(s, address, port) != 0) {
+    *error = platform::LastSocketError();
+    Abandon(fresh);
+    return nullptr;
+  }
+  return fresh;
+}
+
+void Transport::Abandon(const std::shared_ptr<SharedSocket>& fresh) {
+  {
+    platform::MutexLock lock(connection_mutex_);
+    if (pending_ == fresh) pending_.reset();
+  }
+  fresh->Shutdown();
+}
+
+bool Transport::Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t ticket) {
+  std::shared_ptr<SharedSocket> old;
+  {
+    platform::MutexLock lock(connection_mutex_);
+    if (pending_ == fresh) pending_.reset();
+    if (disconnects_ != ticket) {
+      fresh->Shutdown();
+      return false;
+    }
+    old = std::exchange(connection_, fresh);
+  }
+  if (old) Ended(*old);
+  return true;
+}
+
+int Transport::ConnectDirect(uint64_t ticket) {
   const ServerSettings& server = session_.server;
   uint32_t address = 0;
   if (!platform::ResolveIPv4(server.address.c_str(), &address)) {
@@ -25,57 +80,65 @@ int Transport::ConnectDirect() {
     log_.Write(kLogError, "q6(%d): socket gethost failed with %d\r\n", __LINE__, error);
     return -1;
   }
-  const platform::SocketHandle s = platform::OpenTcpSocket();
-  if (s == platform::kInvalidSocket ||
-      platform::ConnectIPv4(s, address, static_cast<uint16_t>(server.port)) != 0) {
-    const int error = platform::LastSocketError();
-    platform::CloseSocket(s);
+  int error = 0;
+  std::shared_ptr<SharedSocket> fresh =
+      OpenPending(ticket, address, static_cast<uint16_t>(server.port), &error);
+  if (!fresh) {
     report_.Fail(text::kNetConnectError, error);
     log_.Write(kLogError, "q6(%d): socket connect failed with %d\r\n", __LINE__, error);
     Disconnect();
     return -1;
   }
-  Install(s);
+  if (!Install(fresh, ticket)) {
+    report_.Fail(text::kNetConnectCancelled);
+    return -1;
+  }
   return 0;
 }
 
-int Transport::ConnectThroughProxy() {
+int Transport::ConnectThroughProxy(uint64_t ticket) {
   const ServerSettings& server = session_.server;
   const int proxy_port = server.proxy_port;
   int error = 0;
-  platform::SocketHandle s = OpenProxySocket(server.proxy_address, proxy_port, &error);
-  if (s == platform::kInvalidSocket) {
+  uint32_t proxy_address = 0;
+  std::shared_ptr<SharedSocket> fresh;
+  if (platform::ResolveIPv4(server.proxy_address.c_str(), &proxy_address)) {
+    fresh = OpenPending(ticket, proxy_address, static_cast<uint16_t>(proxy_port), &error);
+  } else {
+    error = platform::LastSocketError();
+  }
+  if (!fresh) {
     log_.Write(kLogConnection, "q6(%d): proxy_socket(%s:%d) failed with err=%d\r\n", __LINE__,
                server.proxy_address.c_str(), proxy_port, error);
     // Left unset, the caller would report an empty or stale reason.
     report_.Fail(text::kNetProxyUnreachable, server.proxy_address.c_str(), proxy_port, error);
     return -1;
   }
-  const int64_t quiet = timings_.proxy_quiet_ms;
-  int result = ConnectHttpProxy(s, server.address, server.port, "", log_, quiet, &error);
+  const ProxyLimits limits{static_cast<int64_t>(timings_.reply_limit_ms), timings_.proxy_quiet_ms,
+                           timings_.wait_step_ms};
+  int result = ConnectHttpProxy(fresh->Socket(), server.address, server.port, "", log_, clock_,
+                                limits, &error);
   log_.Write(kLogConnection, "q6(%d): connect_http_proxy(%s,%d) return %d\r\n", __LINE__,
              server.address.c_str(), server.port, result);
   if (result == 407) {
     log_.Write(kLogConnection,
                "q6(%d): connect failed due to Proxy Authenticate required, result = 407\r\n",
                __LINE__);
-    platform::ShutdownAndClose(s);
-    s = OpenProxySocket(server.proxy_address, proxy_port, &error);
-    result = s == platform::kInvalidSocket
-                 ? -1
-                 : ConnectHttpProxy(s, server.address, server.port, server.proxy_auth, log_, quiet,
-                                    &error);
+    Abandon(fresh);
+    fresh = OpenPending(ticket, proxy_address, static_cast<uint16_t>(proxy_port), &error);
+    result = fresh ? ConnectHttpProxy(fresh->Socket(), server.address, server.port,
+                                      server.proxy_auth, log_, clock_, limits, &error)
+                   : -1;
   }
-  if (result >= 200 && result <= 299) {
+  if (result >= 200 && result <= 299 && Install(fresh, ticket)) {
     log_.Write(kLogConnection, "q6(%d): connect http proxy successfully, result = %d\r\n",
                __LINE__, result);
-    Install(s);
     return 0;
   }
   log_.Write(kLogConnection, "q6(%d): proxy connect failed due to result = %d, err = %d\r\n",
              __LINE__, result, error);
   report_.Fail(text::kNetProxyFailed, result, error);
-  platform::ShutdownAndClose(s);
+  if (fresh) Abandon(fresh);
   return -1;
 }
 

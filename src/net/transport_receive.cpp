@@ -1,4 +1,6 @@
 // Reading reply frames, and the receive thread that dispatches them.
+#include <algorithm>
+
 #include "net/reply_decoder.h"
 #include "net/tr_codes.h"
 #include "net/transport.h"
@@ -22,36 +24,73 @@ bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
 
 }  // namespace
 
-std::string Transport::ReadReply(int64_t timeout_ms) { return ReadReplyOn(Current(), timeout_ms); }
-
-std::string Transport::ReadReplyOn(const std::shared_ptr<SharedSocket>& connection,
-                                   int64_t timeout_ms) {
+std::string Transport::ReadReply(int64_t timeout_ms, bool* failed) {
   log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
              report_.Caller());
-  const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
-  if (SocketWaitReadable(report_, s, timeout_ms) <= 0) return session_.socket_error.Get();
-
   FrameReader reader;
-  uint8_t length_bytes[4];
-  if (SocketRecvExact(report_, s, length_bytes, 4) < 0) return session_.socket_error.Get();
-  reader.Feed(length_bytes, 4);
-  if (reader.Failed()) {
-    // The stream is out of step or hostile: nothing after this can be read.
-    report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
-    log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
-    if (connection) Drop(connection);
-    return session_.socket_error.Get();
-  }
-  std::vector<uint8_t> rest(reader.Wanted());
-  const int got = SocketRecvExact(report_, s, rest.data(), static_cast<int>(rest.size()));
-  if (got < 0) {
-    log_.Write(kLogError, "q6(%d): socket_recv(%d) failed with %d\r\n", __LINE__, got,
-               platform::LastSocketError());
-    return session_.socket_error.Get();
-  }
-  reader.Feed(rest.data(), rest.size());
+  const int read = ReadFrameWithin(Current(), reader, timeout_ms);
+  if (failed != nullptr) *failed = read <= 0;
+  if (read <= 0) return session_.socket_error.Get();
   Frame frame = reader.Take();
   return HandleFrame(frame);
+}
+
+int Transport::ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection,
+                               FrameReader& reader, int64_t limit_ms) {
+  const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
+  // The limit holds for the frame as a whole, on the injected clock: a
+  // server that sends part of a frame and stops holds nobody longer.
+  const uint64_t t0 = clock_.TickCount64();
+  std::vector<uint8_t> chunk(4096);
+  while (!reader.HasFrame()) {
+    const uint64_t elapsed = clock_.TickCount64() - t0;
+    if (limit_ms >= 0 && elapsed >= static_cast<uint64_t>(limit_ms)) {
+      report_.Fail(text::kNetServerTimeout, report_.Caller());
+      return 0;
+    }
+    int64_t step = timings_.wait_step_ms;
+    if (limit_ms >= 0) step = std::min<int64_t>(step, limit_ms - static_cast<int64_t>(elapsed));
+    const int ready = platform::WaitReadable(s, step);
+    if (ready < 0) {
+      report_.Fail(text::kNetSocketError, platform::LastSocketError(), report_.Caller());
+      return -1;
+    }
+    if (ready == 0) continue;
+    // Never more than the frame still wants: what follows is the next
+    // reader's.
+    const size_t want = std::min(reader.Wanted(), chunk.size());
+    const int got = platform::RecvSome(s, chunk.data(), static_cast<int>(want));
+    if (got < 0) {
+      const int error = platform::LastSocketError();
+      if (platform::IsWouldBlock(error)) continue;
+      report_.Fail(text::kNetSocketError, error, report_.Caller());
+      return -1;
+    }
+    if (got == 0) {
+      if (reader.MidFrame()) {
+        report_.Fail(text::kNetClosedMidFrame, __LINE__, report_.Caller());
+        log_.Write(kLogError, "q6(%d): socket_recv(%d) failed with %d\r\n", __LINE__, got,
+                   platform::LastSocketError());
+      } else {
+        report_.Fail(text::kNetConnectionLost, __LINE__, report_.Caller());
+      }
+      return -1;
+    }
+    if (log_.Enabled(kLogRaw)) {
+      for (const std::string& line : RecvDumpLines(chunk.data(), got)) {
+        log_.Write(kLogRaw, "%s\r\n", line.c_str());
+      }
+    }
+    reader.Feed(chunk.data(), static_cast<size_t>(got));
+    if (reader.Failed()) {
+      // The stream is out of step or hostile: nothing after this can be read.
+      report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
+      if (connection) Drop(connection);
+      return -1;
+    }
+  }
+  return 1;
 }
 
 std::string Transport::HandleFrame(Frame& frame) {
@@ -81,20 +120,13 @@ std::string Transport::HandleFrame(Frame& frame) {
 }
 
 int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
-  std::shared_ptr<SharedSocket> connection = Current();
-  const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
-  frame->assign(kHeaderSize, 0);
-  if (SocketRecvExact(report_, s, frame->data(), static_cast<int>(kHeaderSize)) < 0) return -1;
-  const uint32_t length = GetBigEndian32(frame->data());
-  if (length > kMaxReplyBody) {
-    report_.Fail(text::kNetReplyTooLong, length, kMaxReplyBody, report_.Caller());
-    if (connection) Drop(connection);
+  FrameReader reader;
+  if (ReadFrameWithin(Current(), reader, static_cast<int64_t>(timings_.reply_limit_ms)) <= 0) {
     return -1;
   }
-  frame->resize(kHeaderSize + length);
-  if (SocketRecvExact(report_, s, frame->data() + kHeaderSize, static_cast<int>(length)) < 0) {
-    return -1;
-  }
+  Frame whole = reader.Take();
+  frame->assign(whole.header_bytes, whole.header_bytes + kHeaderSize);
+  frame->insert(frame->end(), whole.body.begin(), whole.body.end());
   return 0;
 }
 
@@ -175,7 +207,9 @@ void Transport::Dispatch(const std::string& text) {
   if (text.empty()) return;
   const int code = ReplyCode(text);
   if (IsPushedReport(code)) {
-    if (hooks_.add_response) hooks_.add_response(text);
+    // The store never hands out more of a record than this; a longer push
+    // would only pin memory until the client drains it.
+    if (hooks_.add_response) hooks_.add_response(text.substr(0, kReportRecordWidth));
     return;
   }
   if (code == 71 || code == 72) return;

@@ -84,7 +84,7 @@ std::string Transport::WaitReply(uint32_t handle) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "GetSock1Out");
   const uint64_t t0 = clock_.TickCount64();
   const int seq = HandleToSeq(handle);
-  const uint64_t generation = slots_.Read(seq).generation;
+  const uint64_t generation = IssuedGeneration(seq);
   for (;;) {
     const ReplySlots::Snapshot slot = slots_.WaitFilled(seq, generation, timings_.wait_step_ms);
     const bool reused = slot.generation != generation;
@@ -92,9 +92,16 @@ std::string Transport::WaitReply(uint32_t handle) {
       last_reply_.Set(text::kNetWaitStepTimeout);
       log_.Write(kLogConnection, "q6(%d): %s\r\n", __LINE__, text::kNetWaitStepTimeout);
     }
+    if (slot.filled && slot.failed) {
+      // The connection died: no reply can come.
+      slots_.Release(seq, generation);
+      log_.Write(kLogError, "q6(%d): SEQ %d %s\r\n", __LINE__, seq, slot.text.c_str());
+      return slot.text;
+    }
     const uint64_t elapsed = clock_.TickCount64() - t0;
     if (elapsed > timings_.reply_limit_ms) {
       // Also when the reply came in the last step: the caller has given up.
+      slots_.Release(seq, generation);
       log_.Write(kLogError, "q6(%d): SEQ %d Timeout\r\n", __LINE__, seq);
       return text::kNetReplyTimeout;
     }
@@ -103,7 +110,10 @@ std::string Transport::WaitReply(uint32_t handle) {
       log_.Write(kLogError, "q6(%d): ret_serial=%d Timeout\r\n", __LINE__, seq);
       return text::kNetWaitStepTimeout;
     }
-    if (slot.filled) return slot.text;
+    if (slot.filled) {
+      slots_.Release(seq, generation);
+      return slot.text;
+    }
   }
 }
 

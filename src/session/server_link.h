@@ -26,6 +26,7 @@ class ServerLink {
   struct Reply {
     std::string text;  // the reply text ("OK", data, or "Error: ...")
     std::string raw;   // the body bytes, for TR codes whose body is kept raw
+    bool failed = false;  // nothing was read: the text is the transport's failure
   };
   // Reads one reply frame directly (before the receive thread runs).
   virtual Reply ReadReply(int64_t timeout_ms) = 0;

@@ -32,9 +32,12 @@ Session::~Session() { StopTimer(); }
 std::string Session::ConnectAndLogIn(char* password) {
   if (connection_.Open() != 0) return state_.socket_error.Get();
 
-  if (!CheckVersion()) {
+  const int version = CheckVersion();
+  if (version <= 0) {
+    // A version check that got no answer was not refused: say what failed.
+    std::string failure = version < 0 ? state_.socket_error.Get() : text::kVersionRefused;
     connection_.Close();
-    return text::kVersionRefused;
+    return failure;
   }
   int login = Login(password ? password : "");
   WipePassword(password);
@@ -77,9 +80,10 @@ int Session::CheckVersion() {
   std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id);
   if (connection_.SendText(body, net::kTrVersionCheck) == 0) {
     log_.Write(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
-    return 0;
+    return -1;
   }
   ServerLink::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
+  if (reply.failed) return -1;
   if (IsErrorReply(reply.text)) {
     state_.version_error.Set(reply.text);
     return 0;
@@ -105,8 +109,10 @@ int Session::Login(const char* password) {
     log_.Write(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
   std::fill(body.begin(), body.end(), '\0');
-  std::string reply = connection_.ReadReply(kHandshakeTimeoutMs).text;
-  if (IsErrorReply(reply) || ContainsWord(reply, "ERROR")) {
+  ServerLink::Reply answer = connection_.ReadReply(kHandshakeTimeoutMs);
+  const std::string& reply = answer.text;
+  // A transport failure is no answer, whatever its text says.
+  if (answer.failed || IsErrorReply(reply) || ContainsWord(reply, "ERROR")) {
     state_.login_error.Set(reply);
     return -1;
   }

@@ -39,6 +39,8 @@ class Session {
   // report registration, background threads. Returns the result text.
   std::string ConnectAndLogIn(char* password);
 
+  // 1 accepted, 0 refused by the server, -1 no answer (send or read failed;
+  // the socket error says why).
   int CheckVersion();
   int Login(const char* password);
   int QuerySignedAccounts();

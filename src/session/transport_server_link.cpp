@@ -21,7 +21,7 @@ int TransportServerLink::SendRegistration(std::string_view body) {
 
 ServerLink::Reply TransportServerLink::ReadReply(int64_t timeout_ms) {
   Reply reply;
-  reply.text = transport_.ReadReply(timeout_ms);
+  reply.text = transport_.ReadReply(timeout_ms, &reply.failed);
   if (auto raw = transport_.TakeRawReply(last_handle_.load())) reply.raw.assign(raw->begin(), raw->end());
   return reply;
 }

@@ -101,6 +101,8 @@ TEST_F(TransportTest, DispatchesRepliesByTheirCode) {
     std::string stored;      // what reached the response store, "" : nothing
   } cases[] = {
       {"pushed report", 1, 16208, "95report", "95report", "", "95report"},
+      {"pushed report kept as far as it can be read", 1, 16208, "95" + std::string(298, 'r'),
+       "95" + std::string(298, 'r'), "", "95" + std::string(244, 'r')},
       {"dropped code 71", 1, 16208, "71x", "71x", "", ""},
       {"keep-alive answer", 1, net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply, ""},
       {"empty reply", 1, 16208, "", "OK", text::kNetKeepAliveReply, ""},
@@ -231,6 +233,38 @@ TEST_F(TransportTest, ServerErrorReachesTheWaitingCaller) {
   const uint32_t h = SendAndReceive("ask");
   ASSERT_TRUE(server.Reply(16208, h, "ignored", 20000));
   EXPECT_EQ(transport.WaitReply(h), std::string("Error: TR [20000] none") + text::kNetNoRecordSuffix);
+}
+
+TEST_F(TransportTest, AReplyIsHeldOnlyUntilItsCallerTookIt) {
+  ConnectToServer();
+  transport.StartReceiveThread();
+  const uint32_t h = SendAndReceive("ask");
+  ASSERT_TRUE(server.Reply(16208, h, "first"));
+  EXPECT_EQ(transport.WaitReply(h), "first");
+  // Neither the reply taken nor a later one for the same request is kept.
+  ASSERT_TRUE(server.Reply(16208, h, std::string(1 << 20, 'x')));
+  const uint32_t marker = SendAndReceive("marker");
+  ASSERT_TRUE(server.Reply(16208, marker, "marker"));
+  ASSERT_EQ(transport.WaitReply(marker), "marker");
+  auto again = std::async(std::launch::async, [&] { return transport.WaitReply(h); });
+  ASSERT_TRUE(Eventually([&] {
+    clock.Advance(1000);
+    return again.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
+  }));
+  EXPECT_EQ(again.get(), text::kNetReplyTimeout);
+}
+
+TEST_F(TransportTest, AWaitBelongsToTheRoundItsRequestWasSentIn) {
+  ConnectToServer();
+  transport.StartReceiveThread();
+  const uint32_t h = SendAndReceive("mine");
+  // 400 requests later (made on another thread) the sequence number, and so
+  // the handle, belongs to someone else's request.
+  std::thread([&] {
+    for (int i = 0; i < net::kSequenceCount; ++i) transport.NextRequestHandle();
+  }).join();
+  ASSERT_TRUE(server.Reply(16208, h, "someone else's"));
+  EXPECT_EQ(transport.WaitReply(h), text::kNetWaitStepTimeout);
 }
 
 }  // namespace

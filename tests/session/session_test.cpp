@@ -49,9 +49,12 @@ class FakeServerLink : public ServerLink {
       read_started.notify_all();
       closed_cv.wait(lock, [this] { return closed; });
     }
-    if (replies.empty()) return {"Error: SERVER TIME-OUT @ test", ""};
-    Reply r = replies.front();
-    replies.pop_front();
+    Reply r{"Error: SERVER TIME-OUT @ test", "", true};
+    if (!replies.empty()) {
+      r = replies.front();
+      replies.pop_front();
+    }
+    if (r.failed) state->socket_error.Set(r.text);  // as the transport reports it
     return r;
   }
   int ReadFrameDirect(std::string* body) override {
@@ -263,13 +266,32 @@ TEST_F(SessionTest, ReconnectLogsInAgainWithTheStoredPassword) {
   EXPECT_EQ(connection_.opens, 1);
 }
 
-TEST_F(SessionTest, ReconnectRefusedEndsTheSession) {
-  state_.stored_password.Store("wrong");
-  state_.flags.Set(kInitialized | kCertVerified);
-  connection_.replies.push_back({"Error: bad password", ""});
-  EXPECT_EQ(session_.Reconnect(), -1);
-  EXPECT_EQ(state_.socket_error.Get(), "Error: bad password");
-  EXPECT_FALSE(state_.flags.Test(kInitialized));
+TEST_F(SessionTest, ReconnectWithoutAcceptedLoginEndsTheSession) {
+  const std::string lost = "socket(53): ioctlsocket(FIONREAD) @ login connection lost.\r\n";
+  struct Case {
+    const char* name;
+    ServerLink::Reply reply;
+  } cases[] = {
+      {"refused", {"Error: bad password", "", false}},
+      // A transport failure has no "Error" in it, and is no answer either.
+      {"no answer", {lost, "", true}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.state.stored_password.Store("secret");
+    rig.state.flags.Set(kInitialized | kCertVerified);
+    rig.connection.replies.push_back(c.reply);
+    EXPECT_EQ(rig.session.Reconnect(), -1) << c.name;
+    EXPECT_EQ(rig.state.socket_error.Get(), c.reply.text) << c.name;
+    EXPECT_EQ(rig.state.flags.Word(), 0u) << c.name;
+    EXPECT_EQ(rig.connection.events.back(), "close") << c.name;  // nothing left open
+  }
+}
+
+TEST_F(SessionTest, VersionCheckWithoutAnswerIsNoRefusal) {
+  connection_.replies.push_back({"Error: SERVER TIME-OUT @ check_version", "", true});
+  char password[] = "pw";
+  EXPECT_EQ(session_.ConnectAndLogIn(password), "Error: SERVER TIME-OUT @ check_version");
 }
 
 TEST_F(SessionTest, ConcurrentReconnectsRunOnce) {
