@@ -53,6 +53,32 @@ size_t FormatRequestHeader(uint8_t* header, std::string_view identifier,
   return kHeaderSize;
 }
 
+namespace {
+
+std::vector<uint8_t> WithBody(std::string_view body) {
+  std::vector<uint8_t> frame(kHeaderSize + body.size(), 0);
+  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(body.size()));
+  std::memcpy(frame.data() + kHeaderSize, body.data(), body.size());
+  return frame;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeRequest(uint32_t tr_code, uint32_t handle, uint32_t client_address,
+                                   std::string_view user_id, std::string_view body) {
+  std::vector<uint8_t> frame = WithBody(body);
+  FillRequestHeader(frame.data(), tr_code, handle, client_address, user_id);
+  return frame;
+}
+
+std::vector<uint8_t> EncodeExplicitRequest(std::string_view identifier, uint32_t client_address,
+                                           uint32_t tr_code, uint32_t handle,
+                                           std::string_view body) {
+  std::vector<uint8_t> frame = WithBody(body);
+  FormatRequestHeader(frame.data(), identifier, client_address, tr_code, handle);
+  return frame;
+}
+
 ReplyHeader UnpackReplyHeader(const uint8_t* header) {
   ReplyHeader h;
   h.body_length = GetBigEndian32(header + kOffsetBodyLength);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace q6::net {
 
@@ -47,6 +48,15 @@ void FillRequestHeader(uint8_t* header, uint32_t tr_code, uint32_t handle,
 // offset 8 is written as zero. Returns kHeaderSize.
 size_t FormatRequestHeader(uint8_t* header, std::string_view identifier,
                            uint32_t client_address, uint32_t tr_code, uint32_t handle);
+
+// Whole request frames, header and body, with the body length written: the
+// one encoder every request goes through. The standard fill (user id blank
+// padded) and the explicit fill (identifier with its terminator).
+std::vector<uint8_t> EncodeRequest(uint32_t tr_code, uint32_t handle, uint32_t client_address,
+                                   std::string_view user_id, std::string_view body);
+std::vector<uint8_t> EncodeExplicitRequest(std::string_view identifier, uint32_t client_address,
+                                           uint32_t tr_code, uint32_t handle,
+                                           std::string_view body);
 
 // The fields of a reply header in host order.
 struct ReplyHeader {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "net/socket_io.h"
 #include "q6/texts.h"
 
 namespace q6::net {
@@ -93,23 +94,6 @@ std::u16string ProxyAnswerHead::FirstLine() const { return first_done_ ? first_l
 
 namespace {
 
-// -1 and the error number when the socket fails.
-int SendAllRaw(platform::SocketHandle s, const std::string& bytes, int* socket_error) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const int put = platform::SendSome(s, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
-    if (put >= 0) {
-      sent += static_cast<size_t>(put);
-      continue;
-    }
-    const int error = platform::LastSocketError();
-    if (platform::IsWouldBlock(error)) continue;
-    *socket_error = error;
-    return -1;
-  }
-  return 0;
-}
-
 std::string Narrow(const std::u16string& line) {
   std::string out;
   for (char16_t c : line) out += static_cast<char>(c & 0xFF);
@@ -124,7 +108,10 @@ int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
   *socket_error = 0;
   const uint64_t t0 = clock.TickCount64();
   const auto left = [&] { return limits.whole_ms - static_cast<int64_t>(clock.TickCount64() - t0); };
-  if (SendAllRaw(s, BuildConnectRequest(host, port, credentials), socket_error) < 0) return -1;
+  const std::string request = BuildConnectRequest(host, port, credentials);
+  if (SendAll(s, reinterpret_cast<const uint8_t*>(request.data()), request.size(), socket_error) < 0) {
+    return -1;
+  }
   // The first byte, within the limit.
   for (;;) {
     if (left() <= 0) {

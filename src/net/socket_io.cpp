@@ -67,63 +67,28 @@ std::vector<std::string> RecvDumpLines(const uint8_t* data, int n) {
   return lines;
 }
 
-int SocketWaitReadable(SocketReport& report, platform::SocketHandle s, int64_t timeout_ms) {
-  const int ready = platform::WaitReadable(s, timeout_ms);
-  if (ready < 0) {
-    report.Fail(text::kNetSocketError, platform::LastSocketError(), report.Caller());
-    return -1;
-  }
-  if (ready == 0) {
-    report.Fail(text::kNetServerTimeout, report.Caller());
-    return 0;
-  }
-  const int count = platform::BytesReadable(s);
-  if (count < 0) {
-    report.Fail(text::kNetIoctlFailed, platform::LastSocketError(), report.Caller());
-    return -1;
-  }
-  if (count == 0) {  // readable with nothing to read: the peer closed
-    report.Fail(text::kNetConnectionLost, __LINE__, report.Caller());
-    return -1;
-  }
-  return count;
-}
-
-int SocketRecvExact(SocketReport& report, platform::SocketHandle s, uint8_t* buffer, int n) {
-  if (n < 1) return 0;
-  int have = 0;
-  while (have < n) {
-    const int got = platform::RecvSome(s, buffer + have, n - have);
-    if (got > 0) {
-      have += got;
+int SendAll(platform::SocketHandle s, const uint8_t* data, size_t n, int* error) {
+  size_t sent = 0;
+  while (sent < n) {
+    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
+    if (put >= 0) {
+      sent += static_cast<size_t>(put);
       continue;
     }
-    if (got == 0) {
-      report.Fail(text::kNetClosedMidFrame, __LINE__, report.Caller());
-      return -1;
-    }
-    const int error = platform::LastSocketError();
-    if (platform::IsWouldBlock(error)) continue;
-    report.Fail(text::kNetSocketError, error, report.Caller());
+    const int failure = platform::LastSocketError();
+    if (platform::IsWouldBlock(failure)) continue;
+    *error = failure;
     return -1;
   }
-  if (report.log.Enabled(kLogRaw)) Dump(report.log, RecvDumpLines(buffer, n));
-  return n;
+  return 0;
 }
 
 int SocketSendAll(SocketReport& report, platform::SocketHandle s, const uint8_t* data, int n,
                   int hidden_from) {
   if (n < 1) return 0;
   if (report.log.Enabled(kLogRaw)) Dump(report.log, SendDumpLines(data, n, hidden_from));
-  int sent = 0;
-  while (sent < n) {
-    const int put = platform::SendSome(s, data + sent, n - sent);
-    if (put >= 0) {
-      sent += put;
-      continue;
-    }
-    const int error = platform::LastSocketError();
-    if (platform::IsWouldBlock(error)) continue;
+  int error = 0;
+  if (SendAll(s, data, static_cast<size_t>(n), &error) < 0) {
     report.Fail(text::kNetSocketError, error, report.Caller());
     return -1;
   }

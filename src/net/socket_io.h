@@ -1,7 +1,7 @@
-// The three socket primitives everything else uses on an open connection:
-// wait until readable, receive exactly n bytes, send all n bytes. Each
-// failure leaves its text in g_sSocketError (ending "@ <caller name>"), and
-// with log level 0x20 enabled the bytes are dumped to the operation log.
+// Sending on a connection: the one send-all loop, and the reporting send
+// whose failure leaves its text in g_sSocketError (ending "@ <caller
+// name>"); with log level 0x20 enabled the bytes are dumped to the
+// operation log. Reads go through the frame reader (transport_receive.cpp).
 //
 // Threading: any thread; the caller serialises sends on one socket.
 #pragma once
@@ -29,12 +29,10 @@ struct SocketReport {
   void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
-// Bytes ready (> 0), 0 on time-out, -1 on failure or when the peer closed.
-// timeout_ms -1 waits without limit.
-int SocketWaitReadable(SocketReport& report, platform::SocketHandle s, int64_t timeout_ms);
-// n once n bytes arrived, 0 if n < 1, -1 on failure (also when the peer
-// closes before n bytes: a frame cut in half is never waited out).
-int SocketRecvExact(SocketReport& report, platform::SocketHandle s, uint8_t* buffer, int n);
+// Hands all n bytes to the socket (retrying partial sends and "would
+// block"): 0, or -1 with *error set. The one send loop; it reports nothing.
+int SendAll(platform::SocketHandle s, const uint8_t* data, size_t n, int* error);
+
 // n once all were handed to the socket, 0 if n < 1, -1 on failure. Bytes
 // from `hidden_from` on are dumped as '*' (the login body holds the
 // password).

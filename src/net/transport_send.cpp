@@ -46,12 +46,9 @@ uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
     return 0;
   }
   std::shared_ptr<SharedSocket> connection = Current();
-  std::vector<uint8_t> frame(kHeaderSize + text.size(), 0);
   const uint32_t handle = NextRequestHandle();
-  FillRequestHeader(frame.data(), tr_code, handle, FillClientAddress(connection.get()),
-                    session_.user_id);
-  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(text.size()));
-  if (!text.empty()) std::memcpy(frame.data() + kHeaderSize, text.data(), text.size());
+  const std::vector<uint8_t> frame =
+      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), session_.user_id, text);
   if (tr_code != kTrLogin) {
     const std::string body(text);
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%s]\r\n", __LINE__, report_.Caller(), body.c_str());
@@ -66,11 +63,9 @@ int Transport::SendRegistration(const uint8_t* body, size_t length) {
   session_.caller_name = "send_to_registration_tr";
   if (length > kMaxRequestBody) return -1;
   std::shared_ptr<SharedSocket> connection = Current();
-  std::vector<uint8_t> frame(kHeaderSize + length, 0);
-  FillRequestHeader(frame.data(), kTrRegistration, NextRequestHandle(),
-                    FillClientAddress(connection.get()), session_.user_id);
-  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(length));
-  if (length > 0) std::memcpy(frame.data() + kHeaderSize, body, length);
+  const std::vector<uint8_t> frame =
+      EncodeRequest(kTrRegistration, NextRequestHandle(), FillClientAddress(connection.get()),
+                    session_.user_id, std::string_view(reinterpret_cast<const char*>(body), length));
   return SendOn(connection.get(), frame.data(), frame.size()) == static_cast<int>(frame.size()) ? 0
                                                                                                : -1;
 }

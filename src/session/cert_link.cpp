@@ -22,10 +22,8 @@ std::optional<std::string> CertLink::HolderIdOf(const std::string& branch, const
 std::string CertLink::SendTr100040(const std::string& key, const std::string& body) {
   state_.caller_name = "TR100040";
   const uint32_t handle = transport_.NextRequestHandle();
-  std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
-  net::FormatRequestHeader(frame.data(), key, transport_.ClientAddress(), net::kTrCertificate, handle);
-  net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
-  std::copy(body.begin(), body.end(), frame.begin() + net::kHeaderSize);
+  const std::vector<uint8_t> frame = net::EncodeExplicitRequest(
+      key, transport_.ClientAddress(), net::kTrCertificate, handle, body);
   // The reply is awaited whatever the send did: a failed send shows as the
   // wait's time-out text.
   transport_.SendFrame(frame.data(), frame.size());

@@ -5,6 +5,7 @@
 #include "core/startup_settings.h"
 #include "log/log.h"
 #include "net/frame_header.h"
+#include "net/socket_io.h"
 #include "net/tr_codes.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -48,17 +49,11 @@ void CertificationTest::Send(std::string_view user_id, std::string_view branch,
     platform::LocalTime now = clock_.Now();
     std::string record = BuildExamRecord(
         {user_id, branch, account, local, fields, now, static_cast<uint32_t>(std::rand()) & 0x7FFFFFFF});
-    std::vector<uint8_t> frame(net::kHeaderSize + record.size(), 0);
     std::string id(user_id.substr(0, std::min<size_t>(user_id.size(), 11)));
-    net::FormatRequestHeader(frame.data(), id, local, net::kTrCertificationTest, kExamHandle);
-    net::PutBigEndian32(frame.data(), static_cast<uint32_t>(record.size()));
-    std::copy(record.begin(), record.end(), frame.begin() + net::kHeaderSize);
-    size_t sent = 0;
-    while (sent < frame.size()) {
-      int n = platform::SendSome(s, frame.data() + sent, static_cast<int>(frame.size() - sent));
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
+    const std::vector<uint8_t> frame =
+        net::EncodeExplicitRequest(id, local, net::kTrCertificationTest, kExamHandle, record);
+    int error = 0;
+    net::SendAll(s, frame.data(), frame.size(), &error);  // nothing is reported
   }
   platform::ShutdownAndClose(s);
 }

@@ -202,7 +202,9 @@ int Session::LogOut() {
     state_.caller_name = "log_out";
     connection_.SendText("", net::kTrLogout);
   }
-  if (state_.flags.Test(kCertVerified) && certificates_.stop) certificates_.stop();
+  // The signing worker runs from start-up on, certificate or not: log_out
+  // ends every thread the session started.
+  if (certificates_.stop) certificates_.stop();
   state_.flags.Clear(kSessionBits);
   connection_.Close();  // also ends the reads of a reconnection in progress
   {
