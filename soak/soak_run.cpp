@@ -500,7 +500,10 @@ void Soak::ResolveAndCheck(const std::string& recall, const std::string& book) {
       continue;
     }
     if (c.text.empty()) ++empty;
-    ++out_.errors[c.text.empty() ? "(empty answer)" : q6::platform::Cp950ToUtf8(c.text)];
+    std::string shown = q6::platform::Cp950ToUtf8(c.text);
+    std::replace(shown.begin(), shown.end(), '\r', ' ');
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    ++out_.errors[c.text.empty() ? "(empty answer)" : Trim(shown)];
     if (c.refused_before_sending) {
       if (times) ++refused_but_sent;
       continue;
