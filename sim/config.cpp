@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -106,6 +107,7 @@ class Parser {
     if (section_ == "server") return Server(key, value, why);
     if (section_ == "refuse") return Refuse(key, value, why);
     if (section_ == "replies") return Reply(key, value, why);
+    if (section_ == "money") return Money(key, value, why);
     if (section_ == "faults") return config_.start_commands.emplace_back(value), true;
     if (section_ == "user") return UserKey(key, value, why);
     return *why = "key outside a known section", false;
@@ -125,7 +127,7 @@ class Parser {
       config_.users.push_back(std::move(user));
       return true;
     }
-    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults" && lower != "prices")
+    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults" && lower != "prices" && lower != "money")
       return *why = "unknown section", false;
     section_ = lower;
     return true;
@@ -187,6 +189,71 @@ class Parser {
     if (!ParseNumber(key, &tr)) return *why = "expected <tr> = <text>", false;
     config_.replies[tr] = q6::platform::Utf8ToCp950(value);
     return true;
+  }
+
+  static bool Figures(std::string_view text, size_t at_most, std::vector<double>* out) {
+    for (auto part : SplitList(text)) {
+      std::string s(part);
+      char* end = nullptr;
+      double v = std::strtod(s.c_str(), &end);
+      if (end == s.c_str() || *end != '\0') return false;
+      out->push_back(v);
+    }
+    return out->size() <= at_most;
+  }
+
+  // Splits "a, b, rest" at its first n commas.
+  static std::vector<std::string_view> Leading(std::string_view value, size_t n, std::string_view* rest) {
+    std::vector<std::string_view> parts;
+    for (size_t i = 0; i < n; ++i) {
+      size_t comma = value.find(',');
+      if (comma == std::string_view::npos) break;
+      parts.push_back(Trim(value.substr(0, comma)));
+      value = value.substr(comma + 1);
+    }
+    *rest = Trim(value);
+    return parts;
+  }
+
+  bool Money(const std::string& key, std::string_view value, std::string* why) {
+    if (key == "page_size")
+      return (ParseNumber(value, &config_.page_size) && config_.page_size > 0 && config_.page_size <= 999) ||
+             (*why = "page_size takes 1 to 999", false);
+    if (key == "recall_form") {
+      std::string v = Lower(value);
+      if (v != "text" && v != "records") return *why = "recall_form is text or records", false;
+      config_.recall_as_records = v == "records";
+      return true;
+    }
+    if (key == "day")
+      return Figures(value, 28, &config_.day_figures) || (*why = "day takes up to 28 numbers", false);
+    if (key == "history")
+      return Figures(value, 7, &config_.history_summary) || (*why = "history takes up to 7 numbers", false);
+    if (key == "history_day") {
+      std::string_view rest;
+      auto parts = Leading(value, 1, &rest);
+      Config::HistoryDay day;
+      if (parts.size() != 1 || parts[0].size() > 23 || !Figures(rest, 14, &day.figures))
+        return *why = "history_day takes a text of up to 23 bytes and up to 14 numbers", false;
+      day.text = std::string(parts[0]);
+      config_.history_days.push_back(std::move(day));
+      return true;
+    }
+    if (key == "holding") {
+      std::string_view rest;
+      auto parts = Leading(value, 4, &rest);
+      Config::Holding h;
+      auto cost = ParsePrice(rest);
+      if (parts.size() != 4 || !ParseNumber(parts[3], &h.quantity) || !cost || parts[2].empty() || parts[2].size() > 6)
+        return *why = "holding takes branch, account, stock code, quantity, average price", false;
+      h.branch = std::string(parts[0]);
+      h.account = std::string(parts[1]);
+      h.code = std::string(parts[2]);
+      h.cost = *cost;
+      config_.holdings.push_back(std::move(h));
+      return true;
+    }
+    return *why = "unknown key", false;
   }
 
   bool PriceKey(const std::string& code, std::string_view value, std::string* why) {

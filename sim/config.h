@@ -63,6 +63,23 @@ struct Config {
   // price when it is a market order or its limit reaches it.
   std::map<std::string, int64_t> prices;
 
+  // Queries (see README.md, "Queries").
+  size_t page_size = 10;                // records per futures/options order query page
+  bool recall_as_records = false;       // report recall in the 250-byte record form
+  std::vector<double> day_figures;      // the day-information record of a futures account (up to 28)
+  std::vector<double> history_summary;  // the 7 summary figures of the history reply
+  struct HistoryDay {
+    std::string text;                   // up to 23 bytes, e.g. the date
+    std::vector<double> figures;        // up to 14
+  };
+  std::vector<HistoryDay> history_days;
+  struct Holding {
+    std::string branch, account, code;
+    int64_t quantity = 0;
+    int64_t cost = 0;                   // average price, millionths
+  };
+  std::vector<Holding> holdings;        // stock holdings before this run's fills
+
   const User* FindUser(std::string_view id) const;
 };
 

@@ -4,11 +4,14 @@
 
 namespace q6sim {
 
-BookOrder OrderBook::Add(const std::string& user, const OrderRequest& order) {
+BookOrder OrderBook::Add(const std::string& user, const OrderRequest& order, const std::string& date,
+                         const std::string& time) {
   std::lock_guard<std::mutex> lock(mutex_);
   BookOrder out;
   out.order = order;
   out.user = user;
+  out.date = date;
+  out.time = time;
   const int n = next_++;
   out.sequence = ZeroPadded(n, 6);
   // A letter first: the client reads the quantity before the futures order
@@ -42,6 +45,17 @@ std::vector<BookOrder> OrderBook::Orders() const {
 bool OrderBook::SpendToken(const std::string& user, const std::string& signed_content) {
   std::lock_guard<std::mutex> lock(mutex_);
   return spent_tokens_.insert(user + '\n' + signed_content).second;
+}
+
+void OrderBook::LogReport(const std::string& user, const std::string& record) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reports_[user].push_back(record);
+}
+
+std::vector<std::string> OrderBook::Reports(const std::string& user) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = reports_.find(user);
+  return it == reports_.end() ? std::vector<std::string>() : it->second;
 }
 
 int OrderBook::NextFillNumber() {

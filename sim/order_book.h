@@ -4,6 +4,7 @@
 // connections of all users share one book.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,7 +23,10 @@ struct BookOrder {
   std::string user;
   std::string sequence;      // 6 digits
   std::string number;        // 5 characters: a letter and four digits
+  std::string date;          // YYYYMMDD and HHMMSS when it was placed
+  std::string time;
   int filled = 0;
+  int64_t fill_price = 0;    // millionths, once filled
   int working = 0;           // quantity still working
   OrderState state = OrderState::kWorking;
 };
@@ -30,7 +34,7 @@ struct BookOrder {
 class OrderBook {
  public:
   // Gives the order its sequence and number and keeps it.
-  BookOrder Add(const std::string& user, const OrderRequest& order);
+  BookOrder Add(const std::string& user, const OrderRequest& order, const std::string& date, const std::string& time);
   // The order of this account with this sequence and number (a number
   // given with a trailing blank matches too), or none.
   std::optional<BookOrder> Find(const std::string& branch, const std::string& account, const std::string& sequence,
@@ -40,6 +44,10 @@ class OrderBook {
   // False when this signed content was spent before by the user.
   bool SpendToken(const std::string& user, const std::string& signed_content);
   int NextFillNumber();
+  // The report records pushed to a user this run, oldest first (the day's
+  // reports that a report recall returns).
+  void LogReport(const std::string& user, const std::string& record);
+  std::vector<std::string> Reports(const std::string& user) const;
 
  private:
   mutable std::mutex mutex_;  // guards everything below
@@ -47,6 +55,7 @@ class OrderBook {
   std::set<std::string> spent_tokens_;  // user + '\n' + signed content
   int next_ = 1;
   int next_fill_ = 1;
+  std::map<std::string, std::vector<std::string>> reports_;  // by user
 };
 
 }  // namespace q6sim

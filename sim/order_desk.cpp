@@ -1,5 +1,7 @@
 #include "sim/order_desk.h"
 
+#include <cstdio>
+
 #include "q6sim/texts.h"
 #include "sim/order_reply.h"
 #include "sim/record_field.h"
@@ -120,7 +122,10 @@ class Desk {
       Refuse(request, refusal, "business check");
       return;
     }
-    BookOrder order = book_.Add(user_.id, request);
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", now_.year, now_.month, now_.day);
+    std::snprintf(time, sizeof time, "%02d%02d%02d", now_.hour, now_.minute, now_.second);
+    BookOrder order = book_.Add(user_.id, request, date, time);
     Ack(kAckNew, order, request.function, true, text::kSimOrderAccepted);
     out_.description += ": accepted as sequence " + order.sequence + " number " + order.number;
     TryToFill(order);
@@ -173,6 +178,7 @@ class Desk {
     if (crosses) {
       const int quantity = order.working;
       order.filled += quantity;
+      order.fill_price = price->second;
       order.working = 0;
       order.state = OrderState::kFilled;
       book_.Update(order);

@@ -73,6 +73,7 @@ std::optional<Reply> HandleOrder(HandlerContext& context, const Request& request
   }
   DeskOutcome outcome = RunOrder(context.config, context.book, *user, *order, context.now);
   context.note = outcome.description;
+  for (const std::string& report : outcome.reports) context.book.LogReport(user->id, report);
   context.reports = std::move(outcome.reports);
   return Reply{std::move(outcome.acknowledgement)};
 }

@@ -10,7 +10,11 @@ TrHandler FindHandler(uint32_t tr) {
       {kTrLogout, HandleLogout},             {kTrRegistration, HandleRegistration},
       {kTrCertificate, HandleCertificate},   {kTrAccounts, HandleAccounts},
       {kTrVersion, HandleVersion},           {kTrStockOrder, HandleStockOrder},
-      {kTrFoOrder, HandleFoOrder},
+      {kTrFoOrder, HandleFoOrder},           {kTrRecall, HandleRecall},
+      {kTrFoOrderQuery, HandleFoOrderQuery}, {kTrReturnedOrders, HandleReturnedOrderQuery},
+      {kTrUnsettled, HandleUnsettledQuery},  {kTrStockBalance, HandleStockBalanceQuery},
+      {kTrStockProfit, HandleStockProfitQuery}, {kTrDayInfo, HandleDayInfo},
+      {kTrHistoryInfo, HandleHistoryInfo},
   };
   auto it = kTable.find(tr);
   return it == kTable.end() ? nullptr : it->second;

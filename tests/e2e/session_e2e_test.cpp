@@ -97,8 +97,9 @@ TEST(SessionE2E, ReconnectsAfterAForcedDrop) {
   EXPECT_TRUE(live.state.flags.Test(kInitialized));
   EXPECT_TRUE(live.state.socket_error.Empty());
   EXPECT_TRUE(live.sim().WaitForLogin(kUser, 5000));
-  // The new receive thread answers requests again.
-  uint32_t handle = live.transport.SendText("ping", 42011);
+  // The new receive thread answers requests again (a TR the sandbox gives
+  // its generic reply: the query TRs now check their bodies).
+  uint32_t handle = live.transport.SendText("ping", 16209);
   ASSERT_NE(handle, 0u);
   EXPECT_EQ(live.transport.WaitReply(handle), "OK");
 }

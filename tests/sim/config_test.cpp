@@ -113,6 +113,11 @@ TEST(SimConfig, ShippedDemoConfigurationLoads) {
   EXPECT_TRUE(config->strict);
   EXPECT_EQ(config->prices.at("2317"), 105'500000);
   EXPECT_EQ(config->prices.at("TXFA7/B7"), 35'000000);
+  EXPECT_EQ(config->day_figures.back(), -1500.5);
+  ASSERT_EQ(config->history_days.size(), 2u);
+  EXPECT_EQ(config->history_days[1].text, "20261211");
+  ASSERT_EQ(config->holdings.size(), 1u);
+  EXPECT_EQ(config->holdings[0].cost, 580'500000);
 }
 
 TEST(SimConfig, PricesAreDecimalsInMillionths) {

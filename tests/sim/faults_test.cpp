@@ -92,7 +92,7 @@ TEST_F(SimServerTest, OneShotDamageHitsOnlyTheNextFrame) {
   LogIn(*client);
   for (const Case& c : cases) {
     EXPECT_EQ(server_->Command(c.command).substr(0, 2), "OK");
-    auto damaged = Ask(*client, 16208, "query");
+    auto damaged = Ask(*client, 16209, "query");
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->Handle() != kGoodHandle, c.handle_broken) << c.command;
     if (c.handle_broken) {
@@ -104,7 +104,7 @@ TEST_F(SimServerTest, OneShotDamageHitsOnlyTheNextFrame) {
       Inflate(damaged->body, &rc);
       EXPECT_NE(rc, Z_OK) << c.command;
     }
-    auto next = Ask(*client, 16208, "query");
+    auto next = Ask(*client, 16209, "query");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->Handle(), kGoodHandle);
     EXPECT_EQ(next->body, "OK");

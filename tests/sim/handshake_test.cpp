@@ -122,18 +122,18 @@ TEST_F(SimServerTest, KeepAliveGenericReplyAndExactRecording) {
   EXPECT_EQ(alive->Handle(), kGoodHandle);
   EXPECT_EQ(alive->Length(), 0u);
 
-  auto other = Ask(*client, 16208, std::string("query\0body", 10), kGoodHandle + 1);
+  auto other = Ask(*client, 16209, std::string("query\0body", 10), kGoodHandle + 1);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->body, "OK");
   EXPECT_EQ(other->Handle(), kGoodHandle + 1);
 
   auto frames = server_->Received(kUser);
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[1].bytes, SimClient::Frame(16208, kUser, kGoodHandle + 1, std::string("query\0body", 10)));
+  EXPECT_EQ(frames[1].bytes, SimClient::Frame(16209, kUser, kGoodHandle + 1, std::string("query\0body", 10)));
   EXPECT_EQ(frames[1].Body(), std::string("query\0body", 10));
   std::string listed = server_->Command("received DEMO000001");
   EXPECT_EQ(listed.substr(0, 7), "OK 2 2:");
-  EXPECT_NE(listed.find(" 16208:" + std::string("0000000A")), std::string::npos);
+  EXPECT_NE(listed.find(" 16209:" + std::string("0000000A")), std::string::npos);
 }
 
 TEST_F(SimServerTest, RegistrationAndLogoutAreRecordedNotAnswered) {
@@ -175,8 +175,11 @@ TEST_F(SimServerTest, RegistrationAnswerWhenConfigured) {
 TEST_F(SimServerTest, MalformedBodiesNeverStopTheServer) {
   Start();
   auto client = Connect();
-  for (uint32_t tr : {100138u, 20000u, 100135u, 50002u, 20001u, 100040u, 16208u}) {
-    for (std::string body : {std::string(), std::string("Y\0", 2), std::string(5000, 'x')}) {
+  LogIn(*client);  // so that the order and query handlers read the bodies
+  for (uint32_t tr : {100138u, 20000u, 100135u, 50002u, 20001u, 100040u, 16208u, 40001u, 40005u, 12415u, 41020u,
+                      42011u, 100151u, 123999u, 132011u, 171030u}) {
+    for (std::string body : {std::string(), std::string("Y\0", 2), std::string(5000, 'x'), std::string("00000004abcd"),
+                             std::string(113, ' ')}) {
       ASSERT_TRUE(client->Send(tr, kUser, kGoodHandle, body));
       ASSERT_TRUE(client->Send(2, kUser, kGoodHandle + 1, ""));
       std::optional<RawFrame> reply;

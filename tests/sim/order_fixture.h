@@ -27,6 +27,7 @@ class SimOrderTest : public SimServerTest {
     config.prices["TXFA7"] = 17500'000000;   // futures
     config.prices["TXFA7/B7"] = 35'000000;   // futures spread
     config.prices["TXO17500L7"] = 120'500000;  // options
+    Configure(config);
     Start(config);
     client_ = Connect();
     LogIn(*client_);
@@ -37,6 +38,8 @@ class SimOrderTest : public SimServerTest {
     ASSERT_TRUE(client_->Send(50002, kUser, kGoodHandle, "Y001" + entry));
     server_->ClearReceived();
   }
+
+  virtual void Configure(Config&) {}
 
   // A fresh token, as the client sends one per order.
   std::string Token() { return SignToken(pki_.Sign("EMO000001-99-" + std::to_string(++counter_)), kUser); }

@@ -1,0 +1,24 @@
+// Shared steps of the query handlers: the session must be logged in, the
+// account must be one of the user's, and a body that breaks its layout is
+// a protocol violation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/tr_handlers.h"
+
+namespace q6sim {
+
+// The logged-in user, or none (and the refusal in *reply).
+const User* QueryUser(HandlerContext& context, Reply* reply);
+// A refusal for a malformed query body, recorded as a violation.
+Reply MalformedQuery(HandlerContext& context, const std::string& what);
+// "Error: ..." texts of the queries.
+Reply QueryError(HandlerContext& context, const char* text, const std::string& note);
+bool OwnsAccount(const User& user, char market, std::string_view branch, std::string_view account);
+// The user id as the client puts it in a body: padded with blanks to 10.
+std::string PaddedId(const User& user);
+
+}  // namespace q6sim
