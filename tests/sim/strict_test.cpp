@@ -53,6 +53,7 @@ TEST_F(SimStrictTest, EachBreachIsRecordedWithAReadableText) {
        SimClient::Frame(50002, kUser, kGoodHandle, "Y002" + std::string(32, ' ')), "report registration"},
       {"certificate registration too short",
        SimClient::Frame(100040, kUser, kGoodHandle, std::string(100, '0')), "certificate registration"},
+      {"keep-alive with a body", SimClient::Frame(2, kUser, kGoodHandle, "ping"), "keep-alive with a body"},
       {"login without its V", SimClient::Frame(20000, kUser, kGoodHandle, LoginBody(kUser, "demo1234") + "X"),
        "login body"},
   };
