@@ -240,6 +240,8 @@ void ServerCore::PushTo(Connection& connection, const std::string& user, std::st
 int ServerCore::Push(const std::string& user, std::string_view record) {
   int sent = 0;
   for (const auto& connection : ConnectionsOf(user)) {
+    // A connection that logged out or was refused at login is closing.
+    if (connection->Snapshot().closing) continue;
     PushTo(*connection, user, record);
     ++sent;
   }
@@ -250,7 +252,7 @@ int ServerCore::PushReport(const std::string& user, std::string_view record) {
   int sent = 0;
   for (const auto& connection : ConnectionsOf(user)) {
     Session s = connection->Snapshot();
-    if (!s.reports_by_id && !s.reports_by_account) continue;
+    if (s.closing || (!s.reports_by_id && !s.reports_by_account)) continue;
     PushTo(*connection, user, record);
     ++sent;
   }

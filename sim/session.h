@@ -12,6 +12,7 @@ struct Session {
   std::string user;        // user id of the latest frame's header (normalised)
   std::string login_user;  // set by a successful login
   bool logged_in = false;
+  bool closing = false;    // logged out, or login refused: the client closes it next
   bool certified = false;  // a certificate registration was accepted
   bool reports_by_id = false;
   bool reports_by_account = false;

@@ -67,7 +67,9 @@ class Server {
   uint16_t ControlPort() const;
 
   // Pushes one frame (handle 0, error 0, TR = the record's two leading
-  // digits, else 0) with exactly these bytes to every connection of user.
+  // digits, else 0) with exactly these bytes to every connection of user
+  // that has not logged out or been refused at login (the client closes
+  // those).
   // Returns the number of connections reached.
   int Push(const std::string& user, std::string_view record);
   // Shuts the user's connections down now; returns how many.

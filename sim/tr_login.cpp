@@ -23,6 +23,7 @@ std::string_view DropTrailingBlanks(std::string_view s) {
 std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request) {
   std::string_view body = request.body;
   if (body.size() != kBodySize || body.back() != 'V') {
+    context.session.closing = true;
     context.note = "login body malformed";
     context.violations.push_back("login body is not 27 bytes ending in 'V'");
     return Reply{text::kSimBadLoginBody};
@@ -30,16 +31,19 @@ std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request
   std::string id = NormalizeUserId(body.substr(0, kIdWidth));
   const User* user = context.config.FindUser(id);
   if (user == nullptr) {
+    context.session.closing = true;
     context.note = "unknown user " + id;
     return Reply{text::kSimUnknownUser};
   }
   std::string_view given = DropTrailingBlanks(body.substr(kIdWidth, kPasswordWidth));
   std::string_view expected = DropTrailingBlanks(std::string_view(user->password).substr(0, kPasswordWidth));
   if (given != expected) {
+    context.session.closing = true;
     context.note = "wrong password for " + id;
     return Reply{text::kSimWrongPassword};
   }
   context.session.logged_in = true;
+  context.session.closing = false;
   context.session.login_user = id;
   context.note = "logged in " + id + ", flag " + user->login_flag;
   std::string text = "LOGIN OK " + id;

@@ -6,6 +6,7 @@ namespace q6sim {
 // answered.
 std::optional<Reply> HandleLogout(HandlerContext& context, const Request&) {
   context.session.logged_in = false;
+  context.session.closing = true;
   context.session.certified = false;
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "server_fixture.h"
+#include "support/wait_for.h"
 
 namespace q6sim::testing {
 namespace {
@@ -170,6 +171,23 @@ TEST_F(SimServerTest, RegistrationAnswerWhenConfigured) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->Tr(), 50002u);
   EXPECT_EQ(reply->body, "OK");
+}
+
+TEST_F(SimServerTest, PushesSkipAConnectionThatLoggedOut) {
+  Start();
+  auto leaving = Connect();
+  LogIn(*leaving);
+  ASSERT_TRUE(leaving->Send(20001, kUser, kGoodHandle, kUser));
+  ASSERT_TRUE(q6::testing::WaitFor([&] {
+    auto sessions = server_->Sessions();
+    return sessions.size() == 1 && !sessions[0].logged_in;
+  }));
+  auto staying = Connect();
+  LogIn(*staying);
+  EXPECT_EQ(server_->Push(kUser, PadReportRecord("9501")), 1);
+  auto pushed = staying->Read();
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->body.substr(0, 4), "9501");
 }
 
 TEST_F(SimServerTest, MalformedBodiesNeverStopTheServer) {
