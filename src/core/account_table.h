@@ -6,7 +6,6 @@
 // that no caller holds a reference into the table.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +22,8 @@ struct AccountRecord {
   std::string branch;     // up to 7 characters
   std::string account;    // up to 7 characters
   std::string text;       // the 40-byte account text as it came
-  // Order-entry state: the per-account order-rate window (milliseconds of
-  // the 64-bit tick count, oldest first).
-  std::array<uint64_t, 200> rate_window{};
+  // The order-rate window of the account lives with the order exports
+  // (api/order_entry.h), which empty it with the table.
 };
 
 class AccountTable {
