@@ -124,6 +124,10 @@ void SandboxProcess::ReadTrace() {
 // "<time> #<connection> -> TR <tr> handle 0x00000000 (no client handle) len <n>: [<record>]"
 // is a push; "#<connection> send failed" follows a write that failed.
 void SandboxProcess::TraceLine(const std::string& line) {
+  if (line.find("    logged in ") != std::string::npos) {
+    ++ledger_.logins;
+    return;
+  }
   if (line.find(" not pushed: no connection registered for reports") != std::string::npos) {
     ++ledger_.not_pushed;
     return;

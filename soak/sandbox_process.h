@@ -28,6 +28,7 @@ struct PushLedger {
   // client. Counted apart; their fate is reported, not required.
   std::map<std::string, int> at_drop;
   int not_pushed = 0;                    // no connection registered for reports at that moment
+  int logins = 0;                        // logins the sandbox accepted (session starts and reconnections)
 };
 
 // The part of a report record that tells one report from another: reply

@@ -47,6 +47,7 @@ void PrintSummary(const q6soak::Options& o, const q6soak::Outcome& r) {
   Row("reports duplicated", r.duplicated);
   Row("drops (silences, delays)", std::to_string(r.drops_done) + " (" + std::to_string(r.silences) + ", " +
                                       std::to_string(r.delays) + ")");
+  Row("reconnections (by the component)", r.reconnections);
   Row("session restarts (init_q6 again)", r.session_restarts);
   Row("protocol violations", r.violations);
   Row("round trip p50 / p99 / max (ms)",

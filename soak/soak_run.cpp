@@ -553,6 +553,7 @@ void Soak::ResolveAndCheck(const std::string& recall, const std::string& book) {
 void Soak::CheckReports() {
   const PushLedger ledger = sandbox_.Pushes();
   out_.not_pushed = ledger.not_pushed;
+  out_.reconnections = std::max(0, ledger.logins - 1 - out_.session_restarts);
   std::lock_guard<std::mutex> lock(store_mutex_);
   out_.received = static_cast<int>(stored_.size());
   std::unordered_map<uint64_t, int> stored;

@@ -46,6 +46,7 @@ struct Outcome {
   int delays = 0;
   int silences = 0;
   int session_restarts = 0;
+  int reconnections = 0;                    // logins the sandbox accepted beyond the sessions' own
   int violations = 0;
   int book_orders = 0;
   // Process.
