@@ -12,7 +12,7 @@ constexpr size_t kMaxLine = 1u << 22;
 
 }  // namespace
 
-void ServeControlConnection(ServerCore& core, Connection& connection) {
+void ServeControlConnection(ServerCore& core, PeerSocket& connection) {
   const std::string id = "#" + std::to_string(connection.id());
   std::string pending;
   char buffer[4096];

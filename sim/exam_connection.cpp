@@ -30,7 +30,7 @@ std::string Describe(const ExamRecord& r) {
 
 }  // namespace
 
-void ServeExamConnection(ServerCore& core, Connection& connection) {
+void ServeExamConnection(ServerCore& core, PeerSocket& connection) {
   const std::string id = "#" + std::to_string(connection.id());
   std::string header_bytes(kHeaderSize, '\0');
   while (connection.ReceiveExact(header_bytes.data(), kHeaderSize)) {

@@ -14,7 +14,7 @@ constexpr uint32_t kMaxRequestBody = 1u << 20;
 
 }  // namespace
 
-void ServeOrderConnection(ServerCore& core, Connection& connection) {
+void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
   const std::string id = "#" + std::to_string(connection.id());
   Session session = connection.Snapshot();
   std::string header_bytes(kHeaderSize, '\0');

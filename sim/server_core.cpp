@@ -110,7 +110,7 @@ void ServerCore::AcceptLoop(Listener& listener) {
     ReapLocked();
     auto worker = std::make_unique<Worker>();
     worker->kind = listener.kind;
-    worker->connection = std::make_shared<Connection>(next_connection_++, s, "127.0.0.1");
+    worker->connection = std::make_shared<PeerSocket>(next_connection_++, s, "127.0.0.1");
     Worker* w = worker.get();
     w->thread = platform::Thread([this, w] {
       tracer_.Line("#" + std::to_string(w->connection->id()) + " connected to the " + KindName(w->kind) + " port");
@@ -166,7 +166,7 @@ std::optional<Reply> ServerCore::Dispatch(HandlerContext& context, const Request
   return Reply{config_.generic_reply};
 }
 
-void ServerCore::SendFrame(Connection& connection, FrameHeader header, std::string body, bool never_compress,
+void ServerCore::SendFrame(PeerSocket& connection, FrameHeader header, std::string body, bool never_compress,
                            bool is_reply) {
   if (is_reply) {
     if (uint32_t delay = faults_.Delay()) clock_.SleepMs(delay);
@@ -219,15 +219,15 @@ void ServerCore::SessionsChanged() {
   changed_.notify_all();
 }
 
-std::vector<std::shared_ptr<Connection>> ServerCore::ConnectionsOf(const std::string& user) const {
-  std::vector<std::shared_ptr<Connection>> out;
+std::vector<std::shared_ptr<PeerSocket>> ServerCore::ConnectionsOf(const std::string& user) const {
+  std::vector<std::shared_ptr<PeerSocket>> out;
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& w : workers_)
     if (w->kind == Kind::kOrder && !w->done && w->connection->User() == user) out.push_back(w->connection);
   return out;
 }
 
-void ServerCore::PushTo(Connection& connection, const std::string& user, std::string_view record) {
+void ServerCore::PushTo(PeerSocket& connection, const std::string& user, std::string_view record) {
   FrameHeader header;
   bool digits = record.size() >= 2 && record[0] >= '0' && record[0] <= '9' && record[1] >= '0' && record[1] <= '9';
   header.tr = digits ? static_cast<uint32_t>((record[0] - '0') * 10 + (record[1] - '0')) : 0;

@@ -17,7 +17,7 @@
 #include "platform/socket.h"
 #include "platform/thread.h"
 #include "sim/config.h"
-#include "sim/connection.h"
+#include "sim/peer_socket.h"
 #include "sim/fault_state.h"
 #include "sim/order_book.h"
 #include "sim/recorder.h"
@@ -30,9 +30,9 @@ class Server;
 
 // The serving loops, one per port kind (each in its own file).
 class ServerCore;
-void ServeOrderConnection(ServerCore& core, Connection& connection);
-void ServeExamConnection(ServerCore& core, Connection& connection);
-void ServeControlConnection(ServerCore& core, Connection& connection);
+void ServeOrderConnection(ServerCore& core, PeerSocket& connection);
+void ServeExamConnection(ServerCore& core, PeerSocket& connection);
+void ServeControlConnection(ServerCore& core, PeerSocket& connection);
 
 class ServerCore {
  public:
@@ -56,7 +56,7 @@ class ServerCore {
   // Refusal, canned reply, handler, or the generic reply, in that order.
   std::optional<Reply> Dispatch(HandlerContext& context, const Request& request);
   // Frames and sends: reply delay, one-shot faults, compression, trace.
-  void SendFrame(Connection& connection, FrameHeader header, std::string body, bool never_compress,
+  void SendFrame(PeerSocket& connection, FrameHeader header, std::string body, bool never_compress,
                  bool is_reply);
   void SessionsChanged();
   // In strict mode: records and traces what a client's frame breaks.
@@ -84,15 +84,15 @@ class ServerCore {
   };
   struct Worker {
     Kind kind;
-    std::shared_ptr<Connection> connection;
+    std::shared_ptr<PeerSocket> connection;
     q6::platform::Thread thread;
     std::atomic<bool> done{false};
   };
 
   void AcceptLoop(Listener& listener);
   void ReapLocked();
-  std::vector<std::shared_ptr<Connection>> ConnectionsOf(const std::string& user) const;
-  void PushTo(Connection& connection, const std::string& user, std::string_view record);
+  std::vector<std::shared_ptr<PeerSocket>> ConnectionsOf(const std::string& user) const;
+  void PushTo(PeerSocket& connection, const std::string& user, std::string_view record);
   bool AnyLoggedInLocked(const std::string& user) const;
 
   const Config config_;

@@ -1,4 +1,4 @@
-#include "sim/connection.h"
+#include "sim/peer_socket.h"
 
 #include <algorithm>
 
@@ -6,15 +6,15 @@ namespace q6sim {
 
 namespace platform = q6::platform;
 
-Connection::Connection(int id, platform::SocketHandle socket, std::string peer)
+PeerSocket::PeerSocket(int id, platform::SocketHandle socket, std::string peer)
     : id_(id), peer_(std::move(peer)), socket_(socket), receive_socket_(socket) {
   session_.connection = id;
   session_.peer = peer_;
 }
 
-Connection::~Connection() { Close(); }
+PeerSocket::~PeerSocket() { Close(); }
 
-bool Connection::ReceiveExact(char* buffer, size_t n) {
+bool PeerSocket::ReceiveExact(char* buffer, size_t n) {
   size_t got = 0;
   while (got < n) {
     int r = platform::RecvSome(receive_socket_, buffer + got, static_cast<int>(std::min<size_t>(n - got, 1 << 20)));
@@ -24,11 +24,11 @@ bool Connection::ReceiveExact(char* buffer, size_t n) {
   return true;
 }
 
-int Connection::ReceiveSome(char* buffer, size_t n) {
+int PeerSocket::ReceiveSome(char* buffer, size_t n) {
   return platform::RecvSome(receive_socket_, buffer, static_cast<int>(n));
 }
 
-bool Connection::SendAll(std::string_view bytes) {
+bool PeerSocket::SendAll(std::string_view bytes) {
   std::lock_guard<std::mutex> sending(send_mutex_);
   platform::SocketHandle socket;
   {
@@ -44,12 +44,12 @@ bool Connection::SendAll(std::string_view bytes) {
   return true;
 }
 
-void Connection::Shutdown() {
+void PeerSocket::Shutdown() {
   std::lock_guard<std::mutex> lock(mutex_);
   platform::ShutdownSocket(socket_);
 }
 
-void Connection::Close() {
+void PeerSocket::Close() {
   std::lock_guard<std::mutex> sending(send_mutex_);
   std::lock_guard<std::mutex> lock(mutex_);
   platform::ShutdownAndClose(socket_);
@@ -57,17 +57,17 @@ void Connection::Close() {
   receive_socket_ = platform::kInvalidSocket;
 }
 
-Session Connection::Snapshot() const {
+Session PeerSocket::Snapshot() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return session_;
 }
 
-void Connection::Publish(const Session& session) {
+void PeerSocket::Publish(const Session& session) {
   std::lock_guard<std::mutex> lock(mutex_);
   session_ = session;
 }
 
-std::string Connection::User() const {
+std::string PeerSocket::User() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return session_.user;
 }

@@ -14,12 +14,12 @@
 
 namespace q6sim {
 
-class Connection {
+class PeerSocket {
  public:
-  Connection(int id, q6::platform::SocketHandle socket, std::string peer);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  PeerSocket(int id, q6::platform::SocketHandle socket, std::string peer);
+  ~PeerSocket();
+  PeerSocket(const PeerSocket&) = delete;
+  PeerSocket& operator=(const PeerSocket&) = delete;
 
   int id() const { return id_; }
   const std::string& peer() const { return peer_; }
