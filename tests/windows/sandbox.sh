@@ -9,7 +9,7 @@ case "$1" in
   start)
     sim=$2 config=$3 data=$4 state=$5
     mkdir -p "$state"
-    rm -f "$state/ports"
+    bash "$0" stop "$state"  # one left by an interrupted run
     "$sim" --config "$config" --data "$data" --order-port 0 --test-port 0 --control-port 0 --quiet \
       > "$state/out" 2>&1 < /dev/null &
     echo $! > "$state/pid"
