@@ -10,6 +10,13 @@ Process::Process()
       log(clock),
       responses(log, [this] { return reports::ReportEventName(module_handle); }),
       transport(session, log, clock),
+      reply_dispatch(session,
+                     session::ReplyDispatchSteps{
+                         [this](const std::string& record) { responses.AddResponse(record); },
+                         [](const std::string& acknowledgement) {
+                           return reports::ConvertAcknowledgement(acknowledgement).value_or(std::string());
+                         },
+                         [this] { return server_session.Reconnect(); }}),
       connection(transport),
       server_session(session, connection, clock, log,
                      session::CertificateHooks{[this] { certificates.StopWorker(); },
@@ -26,12 +33,7 @@ Process::Process()
                              return server_session.ConnectAndLogIn(password);
                            },
                            [this] { return server_session.Running(); }}) {
-  transport.SetHooks(net::TransportHooks{
-      [this](const std::string& record) { responses.AddResponse(record); },
-      [](const std::string& acknowledgement) {
-        return reports::ConvertAcknowledgement(acknowledgement).value_or(std::string());
-      },
-      [this] { return server_session.Reconnect(); }});
+  transport.SetSink(&reply_dispatch);
 }
 
 Process& TheProcess() {

@@ -14,6 +14,7 @@
 #include "reports/response_store.h"
 #include "session/cert_link.h"
 #include "session/exam1st.h"
+#include "session/reply_dispatch.h"
 #include "session/session.h"
 #include "session/transport_server_link.h"
 
@@ -28,6 +29,7 @@ struct Process {
   OperationLog log;
   reports::ResponseStore responses;  // its event is named after module_handle
   net::Transport transport;
+  session::ReplyDispatch reply_dispatch;  // the transport's sink
   session::TransportServerLink connection;
   session::Session server_session;
   cert::SigningLibrary signing;

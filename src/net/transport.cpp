@@ -16,8 +16,6 @@ Transport::Transport(SessionState& session, OperationLog& log, platform::Clock& 
 
 Transport::~Transport() { StopReceiveThread(); }
 
-void Transport::SetHooks(TransportHooks hooks) { hooks_ = std::move(hooks); }
-
 std::shared_ptr<SharedSocket> Transport::Current() const {
   platform::MutexLock lock(connection_mutex_);
   return connection_;

@@ -27,6 +27,7 @@
 #include "core/session_state.h"
 #include "log/log.h"
 #include "net/shared_socket.h"
+#include "net/transport_sink.h"
 #include "net/reply_decoder.h"
 #include "net/reply_slots.h"
 #include "net/request_handles.h"
@@ -37,30 +38,12 @@
 
 namespace q6::net {
 
-// What the session and report parts provide. Each may be left empty.
-struct TransportHooks {
-  // AddResponse: one pushed report record (codes 88..98) or a converted
-  // order acknowledgement. Called on the receive thread.
-  std::function<void(const std::string& record)> add_response;
-  // The 223-character report record for an acknowledgement text of 149,
-  // 184 or 189 bytes (used while EchoMode is 0). Called on the receive
-  // thread.
-  std::function<std::string(const std::string& acknowledgement)> convert_ack;
-  // Reconnect: called by SendText when Initialized is set and Connected is
-  // clear; 0 on success.
-  std::function<int()> reconnect;
-};
-
 // Waits and limits; tests shorten the real-time ones.
 struct TransportTimings {
   int64_t wait_step_ms = 2000;      // one wait step of WaitReply and of reads (real time)
   uint64_t reply_limit_ms = 30000;  // a reply later than this is a time-out (injected clock)
   int64_t proxy_quiet_ms = 1000;    // a proxy answer ends after this much silence
 };
-
-// The response store hands out report records at this width: more of a
-// pushed record is never read.
-inline constexpr size_t kReportRecordWidth = 246;
 
 // The receive thread reads up to this much at a time.
 inline constexpr size_t kReceiveChunk = 64 * 1024;
@@ -72,8 +55,9 @@ class Transport {
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
 
-  // Set before the receive thread starts.
-  void SetHooks(TransportHooks hooks);
+  // Where texts that answer no request go, and who restores the session.
+  // Set before the receive thread starts; the sink outlives the transport.
+  void SetSink(TransportSink* sink) { sink_ = sink; }
   TransportTimings& Timings() { return timings_; }
 
   // init_socket: opens the connection; 0 on success, -1 with g_sSocketError
@@ -166,7 +150,7 @@ class Transport {
   OperationLog& log_;
   platform::Clock& clock_;
   SocketReport report_;
-  TransportHooks hooks_;
+  TransportSink* sink_ = nullptr;
   TransportTimings timings_;
 
   RequestSequence sequence_;

@@ -10,15 +10,6 @@
 namespace q6::net {
 namespace {
 
-constexpr size_t kAckLengths[] = {149, 184, 189};
-
-bool IsAckLength(size_t n) {
-  for (size_t k : kAckLengths) {
-    if (n == k) return true;
-  }
-  return false;
-}
-
 bool IsPushedReport(int code) { return code >= 88 && code <= 98; }
 bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
 
@@ -205,20 +196,7 @@ bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
 
 void Transport::Dispatch(const std::string& text) {
   if (text.empty()) return;
-  const int code = ReplyCode(text);
-  if (IsPushedReport(code)) {
-    // The store never hands out more of a record than this; a longer push
-    // would only pin memory until the client drains it.
-    if (hooks_.add_response) hooks_.add_response(text.substr(0, kReportRecordWidth));
-    return;
-  }
-  if (code == 71 || code == 72) return;
-  if (session_.echo_mode.load() == 0 && IsAcknowledgement(code)) {
-    if (IsAckLength(text.size()) && hooks_.convert_ack && hooks_.add_response) {
-      hooks_.add_response(hooks_.convert_ack(text));
-    }
-    return;
-  }
+  if (sink_ != nullptr && sink_->OnText(text)) return;
   // Answers to requests are already in their slots; this is what a waiter
   // sees after a step with no reply of its own.
   last_reply_.Set(text);

@@ -33,7 +33,7 @@ uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_server_sock1");
   if (session_.flags.Test(kInitialized) && !session_.flags.Test(kConnected)) {
     log_.Write(kLogConnection, text::kNetLogReconnecting, __LINE__);
-    if (!hooks_.reconnect || hooks_.reconnect() != 0) {
+    if (sink_ == nullptr || sink_->Reconnect() != 0) {
       log_.Write(kLogConnection, text::kNetLogReconnectFailed, __LINE__,
                  session_.socket_error.Get().c_str());
       return 0;

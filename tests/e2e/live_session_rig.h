@@ -14,6 +14,8 @@
 #include "reports/response_store.h"
 #include "session/cert_link.h"
 #include "session/exam1st.h"
+#include "session/reply_dispatch.h"
+#include "reports/echo_converters.h"
 #include "session/session.h"
 #include "session/transport_server_link.h"
 #include "sim/sim_server.h"
@@ -49,6 +51,10 @@ class LiveSession {
   OperationLog log{clock, [](const char*) {}};
   reports::ResponseStore responses{log, [] { return std::string("Global\\q6rspE2ETEST"); }};
   net::Transport transport{state, log, clock};
+  session::ReplyDispatch reply_dispatch{
+      state, {[this](const std::string& record) { responses.AddResponse(record); },
+              [](const std::string& ack) { return reports::ConvertAcknowledgement(ack).value_or(std::string()); },
+              [this] { return session.Reconnect(); }}};
   session::TransportServerLink connection{transport};
   session::Session session{state, connection, clock, log,
                            session::CertificateHooks{[this] { certificates.StopWorker(); },

@@ -13,6 +13,30 @@ namespace {
 
 using net::Transport;
 
+// Takes the texts beginning "95" and records every text it is handed;
+// every reconnection fails.
+class RecordingSink : public net::TransportSink {
+ public:
+  bool OnText(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.push_back(text);
+    return text.rfind("95", 0) == 0;
+  }
+  int Reconnect() override {
+    ++reconnects;
+    return -1;
+  }
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(seen_, {});
+  }
+  std::atomic<int> reconnects{0};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
 class TransportTest : public TransportFixture {
  protected:
   // Sends a text request and returns its handle as the server saw it.
@@ -88,60 +112,39 @@ TEST_F(TransportTest, FiftyConcurrentCallersEachGetTheirOwnReply) {
   server_side.join();
 }
 
-TEST_F(TransportTest, DispatchesRepliesByTheirCode) {
-  const std::string ack149 = "01" + std::string(147, 'a');
-  const std::string ack150 = "01" + std::string(148, 'a');
+TEST_F(TransportTest, TextsGoToTheSinkAndAnswersToTheLastReply) {
   struct Case {
     const char* name;
-    int echo_mode;
     uint32_t tr;
     std::string body;
     std::string slot;        // what a caller waiting on the handle gets
     std::string last_reply;  // "" : unchanged
-    std::string stored;      // what reached the response store, "" : nothing
+    std::string seen;        // the text the sink was handed
   } cases[] = {
-      {"pushed report", 1, 16208, "95report", "95report", "", "95report"},
-      {"pushed report kept as far as it can be read", 1, 16208, "95" + std::string(298, 'r'),
-       "95" + std::string(298, 'r'), "", "95" + std::string(244, 'r')},
-      {"dropped code 71", 1, 16208, "71x", "71x", "", ""},
-      {"keep-alive answer", 1, net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply, ""},
-      {"empty reply", 1, 16208, "", "OK", text::kNetKeepAliveReply, ""},
-      {"ack while waiting for echoes", 1, 16208, ack149, ack149, ack149, ""},
-      {"ack stored without echo wait", 0, 16208, ack149, ack149, "", "record:" + ack149},
-      {"ack of unknown length dropped", 0, 16208, ack150, ack150, "", ""},
-      {"answer", 1, 16208, "answer", "answer", "answer", ""},
+      {"taken by the sink", 16208, "95report", "95report", "", "95report"},
+      {"keep-alive answer", net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply, "00"},
+      {"empty reply", 16208, "", "OK", text::kNetKeepAliveReply, "00"},
+      {"answer", 16208, "answer", "answer", "answer", "answer"},
   };
-  std::mutex stored_mutex;
-  std::vector<std::string> stored;
-  net::TransportHooks hooks;
-  hooks.add_response = [&](const std::string& r) {
-    std::lock_guard<std::mutex> lock(stored_mutex);
-    stored.push_back(r);
-  };
-  hooks.convert_ack = [](const std::string& ack) { return "record:" + ack; };
-  transport.SetHooks(hooks);
+  RecordingSink sink;
+  transport.SetSink(&sink);
   // Waiters wake on their own reply; no empty wait step may touch the last
   // reply text here.
   transport.Timings().wait_step_ms = 60'000;
   ConnectToServer();
   transport.StartReceiveThread();
   for (const Case& c : cases) {
-    session.echo_mode = c.echo_mode;
     const std::string before = transport.LastReply();
     const uint32_t h = SendAndReceive("ask");
     ASSERT_TRUE(server.Reply(c.tr, h, c.body));
     // Frames are handled in order: once the marker is in its slot, the case
     // before it has been dispatched.
     const uint32_t marker = SendAndReceive("marker");
-    ASSERT_TRUE(server.Reply(16208, marker, "71marker"));
-    EXPECT_EQ(transport.WaitReply(marker), "71marker");
+    ASSERT_TRUE(server.Reply(16208, marker, "95marker"));
+    EXPECT_EQ(transport.WaitReply(marker), "95marker");
     EXPECT_EQ(transport.WaitReply(h), c.slot) << c.name;
     EXPECT_EQ(transport.LastReply(), c.last_reply.empty() ? before : c.last_reply) << c.name;
-    std::lock_guard<std::mutex> lock(stored_mutex);
-    EXPECT_EQ(stored, c.stored.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.stored})
-        << c.name;
-    stored.clear();
+    EXPECT_EQ(sink.Take(), (std::vector<std::string>{c.seen, "95marker"})) << c.name;
   }
 }
 
@@ -213,16 +216,11 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
 }
 
 TEST_F(TransportTest, FailedReconnectionSendsNothing) {
-  int attempts = 0;
-  net::TransportHooks hooks;
-  hooks.reconnect = [&] {
-    ++attempts;
-    return -1;
-  };
-  transport.SetHooks(hooks);
+  RecordingSink sink;
+  transport.SetSink(&sink);
   session.flags.Set(kInitialized);  // initialized, not connected
   EXPECT_EQ(transport.SendText("order", net::kTrStockOrder), 0u);
-  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(sink.reconnects, 1);
   EXPECT_FALSE(Logged("order"));
 }
 
