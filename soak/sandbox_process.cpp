@@ -107,7 +107,7 @@ void SandboxProcess::Stop() {
 
 PushLedger SandboxProcess::Pushes() {
   ledger_ = PushLedger();
-  last_push_.clear();
+  failing_.clear();
   recent_.clear();
   std::ifstream trace(trace_file_);
   for (std::string line; std::getline(trace, line);) TraceLine(line);
@@ -122,7 +122,8 @@ void SandboxProcess::ReadTrace() {
 }
 
 // "<time> #<connection> -> TR <tr> handle 0x00000000 (no client handle) len <n>: [<record>]"
-// is a push; "#<connection> send failed" follows a write that failed.
+// is a push; "#<connection> send failed" follows a write that failed;
+// "#<connection> dropped on command" and "#<connection> closed" end it.
 void SandboxProcess::TraceLine(const std::string& line) {
   if (line.find("    logged in ") != std::string::npos) {
     ++ledger_.logins;
@@ -155,33 +156,31 @@ void SandboxProcess::TraceLine(const std::string& line) {
     return;
   }
   if (rest == " send failed") {
-    auto last = last_push_.find(connection);
-    if (last == last_push_.end()) return;
-    auto d = ledger_.delivered.find(last->second);
-    if (d != ledger_.delivered.end()) {
+    // The connection is going. Which of the pushes traced on it just now
+    // failed is not told (several threads push to one connection), so each
+    // of them counts as written at its end, and any later one as failed.
+    for (const auto& [at, key] : recent) {
+      auto d = ledger_.delivered.find(key);
+      if (d == ledger_.delivered.end()) continue;
       if (--d->second == 0) ledger_.delivered.erase(d);
-      ++ledger_.failed[last->second];
-      for (auto r = recent.rbegin(); r != recent.rend(); ++r)
-        if (r->second == last->second) {
-          recent.erase(std::next(r).base());
-          break;
-        }
+      ++ledger_.at_drop[key];
     }
-    last_push_.erase(last);
+    recent.clear();
+    failing_.insert(connection);
     return;
   }
   if (rest.rfind(" -> TR ", 0) != 0) return;
   size_t handle = rest.find(kPushHandle);
-  if (handle == std::string::npos) {
-    last_push_.erase(connection);  // the last frame on it was not a push
-    return;
-  }
+  if (handle == std::string::npos) return;
   size_t open = rest.find(": [", handle);
   size_t close = rest.rfind(']');
   if (open == std::string::npos || close == std::string::npos || close < open + 3) return;
   const std::string key = ReportKey(std::string_view(rest).substr(open + 3, close - open - 3));
+  if (failing_.count(connection)) {
+    ++ledger_.failed[key];
+    return;
+  }
   ++ledger_.delivered[key];
-  last_push_[connection] = key;
   if (timed) recent.emplace_back(now, key);
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,12 @@ namespace q6soak {
 // What the trace says about pushed reports, by report key (see ReportKey).
 struct PushLedger {
   std::map<std::string, int> delivered;  // written to an open connection
-  std::map<std::string, int> failed;     // the write failed (connection going down)
+  std::map<std::string, int> failed;     // traced after a write to that connection failed
   // Written less than kAtDropMs before the sandbox dropped or closed that
-  // connection: the bytes may still have been in flight, and a connection
-  // closed with unread requests is reset, which discards them at the
-  // client. Counted apart; their fate is reported, not required.
+  // connection or a write to it failed: the bytes may still have been in
+  // flight, and a connection closed with unread requests is reset, which
+  // discards them at the client. Counted apart; their fate is reported, not
+  // required.
   std::map<std::string, int> at_drop;
   int not_pushed = 0;                    // no connection registered for reports at that moment
   int logins = 0;                        // logins the sandbox accepted (session starts and reconnections)
@@ -78,7 +80,7 @@ class SandboxProcess {
 
   // Used by Pushes only.
   PushLedger ledger_;
-  std::map<std::string, std::string> last_push_;  // connection -> key of its last traced push
+  std::set<std::string> failing_;  // connections with a failed write
   // connection -> its recent pushes (time of day in ms, key)
   std::map<std::string, std::deque<std::pair<int64_t, std::string>>> recent_;
 };
