@@ -183,8 +183,16 @@ TEST_F(OrderExportsE2E, OptionsOrderChangeCancelAndCombination) {
   EXPECT_EQ(leg2->substr(38, 10), "TXO17600L7");
 }
 
+// Order frames the sandbox received from the user. Other frames (report
+// registrations sent without waiting) may still be arriving.
+size_t OrderFrames(q6sim::Server& sim) {
+  size_t n = 0;
+  for (const q6sim::ReceivedFrame& f : sim.Received(kUser)) n += (f.tr == 40001 || f.tr == 40005) ? 1 : 0;
+  return n;
+}
+
 TEST_F(OrderExportsE2E, RefusalsSendNothing) {
-  session_.sim().ClearReceived();
+  const size_t before = OrderFrames(session_.sim());
   // Unknown account: refused at the rate gate with the rate text.
   EXPECT_EQ(TakeResult(stock_order2("B", "9A95", "7777777", "2330", "00", "500", "1", " ", "ROD")),
             text::kOrderRateRefused);
@@ -192,7 +200,7 @@ TEST_F(OrderExportsE2E, RefusalsSendNothing) {
             text::kOrderFuturePriceWrong);
   EXPECT_EQ(TakeResult(option_change("000001", "A0001", "F00000", kFuturesAccount, "TXO17500L7", "1", "0")),
             text::kOrderLengthWrong);
-  EXPECT_TRUE(session_.sim().Received(kUser).empty());
+  EXPECT_EQ(OrderFrames(session_.sim()), before);
 }
 
 }  // namespace
