@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/module.h"
 #include "platform/socket.h"
@@ -198,6 +199,73 @@ void TradeSpreadAndCombination(void* event) {
   }
 }
 
+
+// ---------------------------------------------------------------------------
+// Queries: positions, orders, balances, money figures and the day's reports.
+// ---------------------------------------------------------------------------
+
+// Today as YYYYMMDD, for the date ranges of the order and history queries.
+std::string TodayText() {
+  const q6::platform::LocalTime t = q6::platform::SystemClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year % 10000, t.month % 100, t.day % 100);
+  return text;
+}
+
+// Long results are shown by their head and size.
+void ShowLong(const std::string& call, q6_result r, size_t head) {
+  static auto length = Find<unsigned (*)(q6_result)>("q6_result_length");
+  static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
+  std::string bytes(reinterpret_cast<const char*>(r), length(r));
+  free_result(r);
+  std::printf("%s\n  -> %zu bytes: [%s]%s\n", call.c_str(), bytes.size(), Utf8(bytes.substr(0, head)).c_str(),
+              bytes.size() > head ? " ..." : "");
+}
+
+void ShowQueries() {
+  using Text2 = q6_result (*)(const char*, const char*);
+  using Text4 = q6_result (*)(const char*, const char*, const char*, const char*);
+  using Text9 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*);
+  using Text11 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                               const char*, const char*, const char*, const char*, const char*);
+  const std::string today = TodayText();
+
+  std::printf("\n== queries: futures and options positions and orders ==\n");
+  ShowLong("fo_unsettled_qry(\"0000\", \"0010\", \"0000\", \"0000\", \"0\", \"\", \"F000000\", \"7654321\", \"0\", "
+           "\"0\", \"30\")  (208-byte head, 192-byte positions)",
+           Find<Text11>("fo_unsettled_qry")("0000", "0010", "0000", "0000", "0", "", "F000000", "7654321", "0", "0",
+                                            "30"),
+           260);
+  ShowLong("fo_order_qry2(\"F000000\", \"7654321\", \"\", \"0\", \"0\", \"0\", \"0\", \"" + today + "\", \"" + today +
+               "\", \" \", \" \")  (43-byte head with the count, 193-byte orders, every page joined)",
+           Find<Text11>("fo_order_qry2")("F000000", "7654321", "", "0", "0", "0", "0", today.c_str(), today.c_str(),
+                                         " ", " "),
+           43 + 100);
+  ShowLong("fo_returned_order_qry(\"F000000\", \"7654321\")",
+           Find<Text2>("fo_returned_order_qry")("F000000", "7654321"), 120);
+
+  std::printf("\n== queries: stock balance and unrealised profit and loss ==\n");
+  ShowLong("stock_balance_qry(\"0000\", \"0010\", \"0000\", \"0000\", \"0\", \"\", \"9A95\", \"1234567\", \"30\")",
+           Find<Text9>("stock_balance_qry")("0000", "0010", "0000", "0000", "0", "", "9A95", "1234567", "30"), 160);
+  Show("stock_balance_sum(\"9A95\", \"1234567\", \"0\", \"0\")",
+       Find<Text4>("stock_balance_sum")("9A95", "1234567", "0", "0"));
+  Show("stock_balance_detail(\"9A95\", \"1234567\", \"\", \"0\")",
+       Find<Text4>("stock_balance_detail")("9A95", "1234567", "", "0"));
+
+  std::printf("\n== queries: futures and options money figures (each figure 20 characters) ==\n");
+  ShowLong("fo_get_day_info(\"F000000\", \"7654321\")", Find<Text2>("fo_get_day_info")("F000000", "7654321"),
+           14 + 4 + 3 * 20);
+  ShowLong("fo_get_hist_info(\"F000000\", \"7654321\", \"" + today + "\", \"" + today + "\")",
+           Find<Text4>("fo_get_hist_info")("F000000", "7654321", today.c_str(), today.c_str()), 7 * 20 + 4 + 23);
+  Show("fo_get_hist_info(\"F000000\", \"7654321\", \"20000101\", \"" + today + "\")  (older than two months)",
+       Find<Text4>("fo_get_hist_info")("F000000", "7654321", "20000101", today.c_str()));
+
+  std::printf("\n== the day's reports recalled from the server ==\n");
+  ShowLong("get_response()  (five-digit count, 245-character reports)",
+           Find<q6_result (*)()>("get_response")(), 5 + 245);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +318,7 @@ int main(int argc, char** argv) {
 
   TradeStock(event);
   TradeSpreadAndCombination(event);
+  ShowQueries();
 
   if (control != 0 && event != nullptr) {
     std::printf("\n== reports and reconnection ==\n");
