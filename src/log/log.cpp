@@ -1,10 +1,12 @@
 #include "log/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "log/log_file_name.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
 
@@ -29,17 +31,14 @@ struct OperationLog::Block {
 
 OperationLog::OperationLog(platform::Clock& clock, DebugSink debug_sink)
     : clock_(clock), debug_sink_(std::move(debug_sink)) {
-  if (!debug_sink_) debug_sink_ = [](const char* text) { platform::DebugOutput(text); };
+  if (!debug_sink_ && platform::DebugOutputWanted()) {
+    debug_sink_ = [](const char* text) { platform::DebugOutput(text); };
+  }
 }
 
 OperationLog::~OperationLog() {
-  {
-    platform::MutexLock lock(mutex_);
-    stop_ = true;
-  }
-  wake_.Set();
-  writer_.Join();
-  for (Block* b : queue_) std::free(b);
+  Stop();
+  queue_.for_each([](Block* b) { std::free(b); });
   for (Block* b : free_pool_) std::free(b);
 }
 
@@ -51,9 +50,8 @@ int OperationLog::Write(uint32_t level, const char* format, ...) {
   return n;
 }
 
-OperationLog::Block* OperationLog::TakeBlock(size_t n) {
+OperationLog::Block* OperationLog::TakeBlockLocked(size_t n) {
   const size_t need = RoundUp(n + 2);
-  platform::MutexLock lock(mutex_);
   while (!free_pool_.empty()) {
     Block* b = free_pool_.back();
     free_pool_.pop_back();
@@ -71,13 +69,7 @@ OperationLog::Block* OperationLog::TakeBlock(size_t n) {
 }
 
 int OperationLog::WriteV(uint32_t level, const char* format, va_list args) {
-  uint32_t mask;
-  bool has_file;
-  {
-    platform::MutexLock lock(mutex_);
-    mask = mask_;
-    has_file = !path_.empty();
-  }
+  const uint32_t mask = mask_.load(std::memory_order_relaxed);
   if ((level & mask) == 0) return 0;
 
   char text[kLogLineLimit + 1];
@@ -85,23 +77,32 @@ int OperationLog::WriteV(uint32_t level, const char* format, va_list args) {
   size_t length = formatted < 0 ? 0 : std::min(static_cast<size_t>(formatted), kLogLineLimit);
   text[length] = '\0';
 
-  if ((mask & kLogNoDebugOutput) == 0) debug_sink_(text);
-  if (!has_file) return static_cast<int>(length);
+  if (debug_sink_ && (mask & kLogNoDebugOutput) == 0) debug_sink_(text);
 
+  Block* stamp_block;
+  Block* text_block;
+  {
+    platform::MutexLock lock(mutex_);
+    if (path_.empty()) return static_cast<int>(length);
+    stamp_block = TakeBlockLocked(32);
+    text_block = TakeBlockLocked(length);
+  }
   platform::LocalTime t = clock_.Now();
-  char stamp[32];
-  int stamp_length = std::snprintf(stamp, sizeof stamp, "[%2d:%02d:%02d.%03d] ", t.hour, t.minute,
-                                   t.second, t.millisecond);
-  Block* stamp_block = TakeBlock(32);
-  stamp_block->count = static_cast<uint16_t>(stamp_length);
-  std::memcpy(stamp_block->bytes, stamp, static_cast<size_t>(stamp_length));
-  Block* text_block = TakeBlock(length);
+  int stamp_length = std::snprintf(stamp_block->bytes, 32 - 2, "[%2d:%02d:%02d.%03d] ", t.hour,
+                                   t.minute, t.second, t.millisecond);
+  stamp_block->count = static_cast<uint16_t>(std::clamp(stamp_length, 0, 32 - 3));
   text_block->count = static_cast<uint16_t>(length);
   std::memcpy(text_block->bytes, text, length);
   {
     // Both blocks go in under one hold of the lock, so that a time stamp and
-    // its text stay adjacent.
+    // its text stay adjacent. The file may have gone meanwhile (Stop): the
+    // blocks then go back to the pool, as no writer would take them.
     platform::MutexLock lock(mutex_);
+    if (path_.empty()) {
+      free_pool_.push_back(stamp_block);
+      free_pool_.push_back(text_block);
+      return static_cast<int>(length);
+    }
     queue_.push_back(stamp_block);
     queue_.push_back(text_block);
   }
@@ -120,76 +121,115 @@ bool OperationLog::Open(const std::string& user_id, const std::string& folder) {
   }
   char name[kMaxPath];
   std::snprintf(name, sizeof name, "%c%s-%04d%02d%02d-[%02d-%02d-%02d].txt",
-                platform::kPathSeparator, user_id.c_str(), t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+                platform::kPathSeparator, LogFileUserPart(user_id).c_str(), t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
   std::string path = logs + name;
   if (path.size() >= kMaxPath || !platform::AppendFile::Open(path)) {
     platform::MutexLock lock(mutex_);
     path_.clear();
     return false;
   }
+  platform::MutexLock lifecycle(lifecycle_mutex_);
   platform::MutexLock lock(mutex_);
   path_ = path;
-  // One writer serves the queue for every file opened in this process.
-  if (!writer_.Joinable()) writer_ = platform::Thread([this] { WriterLoop(); });
+  // One writer serves the queue for every file opened until Stop.
+  if (!writer_running_) {
+    writer_running_ = true;
+    writer_ = platform::Thread([this] { WriterLoop(); });
+  }
   return true;
 }
 
-void OperationLog::WriterLoop() {
-  for (;;) {
-    wake_.Wait(-1);
-    std::unique_ptr<platform::AppendFile> file;
-    platform::UniqueLock lock(mutex_);
-    while (!queue_.empty()) {
-      Block* block = queue_.front();
-      queue_.pop_front();
-      writing_ = true;
-      std::string path = path_;
-      lock.unlock();
-
-      if (block->count > 0) {
-        // The file stays open only while queued text is being written, so
-        // other programs can read it in between.
-        if (!file) file = platform::AppendFile::Open(path);
-        size_t done = 0;
-        while (file && done < block->count) {
-          int64_t n = file->Write(block->bytes + done, block->count - done);
-          if (n <= 0) break;  // a failed write drops the rest of this block
-          done += static_cast<size_t>(n);
-        }
-      }
-
-      lock.lock();
-      free_pool_.push_back(block);
+void OperationLog::Stop() {
+  platform::MutexLock lifecycle(lifecycle_mutex_);
+  {
+    platform::MutexLock lock(mutex_);
+    if (!writer_running_) {
+      path_.clear();
+      return;
     }
-    writing_ = false;
-    lock.unlock();
-    file.reset();
-    lock.lock();
-    idle_.notify_all();
-    if (stop_ && queue_.empty()) return;
+    stop_ = true;
   }
+  wake_.Set();
+  writer_.Join();  // the writer empties the queue and clears the path first
+  platform::MutexLock lock(mutex_);
+  stop_ = false;
+  writer_running_ = false;
+}
+
+bool OperationLog::WriterRunning() const {
+  platform::MutexLock lock(mutex_);
+  return writer_running_;
+}
+
+void OperationLog::WriterLoop() {
+  platform::UniqueLock lock(mutex_);
+  for (;;) {
+    if (!queue_.empty()) {
+      WriteQueuedLocked(lock);
+      idle_.notify_all();
+      continue;
+    }
+    if (stop_) {
+      // Cleared in the same hold of the lock that found the queue empty, so
+      // no line is queued after the last pass (WriteV checks the path).
+      path_.clear();
+      idle_.notify_all();
+      return;
+    }
+    lock.unlock();
+    wake_.Wait(-1);
+    lock.lock();
+  }
+}
+
+void OperationLog::WriteQueuedLocked(platform::UniqueLock& lock) {
+  // The file stays open only while queued text is being written, so other
+  // programs can read it in between.
+  std::unique_ptr<platform::AppendFile> file;
+  std::string file_path;
+  while (!queue_.empty()) {
+    Block* block = queue_.pop_front();
+    writing_ = true;
+    std::string path = path_;
+    lock.unlock();
+
+    if (block->count > 0) {
+      if (!file || path != file_path) {
+        file = platform::AppendFile::Open(path);
+        file_path = path;
+      }
+      size_t done = 0;
+      while (file && done < block->count) {
+        int64_t n = file->Write(block->bytes + done, block->count - done);
+        if (n <= 0) break;  // a failed write drops the rest of this block
+        done += static_cast<size_t>(n);
+      }
+    }
+
+    lock.lock();
+    free_pool_.push_back(block);
+  }
+  lock.unlock();
+  file.reset();
+  lock.lock();
+  writing_ = false;
 }
 
 void OperationLog::SetNoDebugOutput(bool on) {
   platform::MutexLock lock(mutex_);
-  mask_ = on ? (mask_ | kLogNoDebugOutput) : (mask_ & ~kLogNoDebugOutput);
+  const uint32_t mask = mask_.load();
+  mask_ = on ? (mask | kLogNoDebugOutput) : (mask & ~kLogNoDebugOutput);
 }
 
 void OperationLog::SetLevelBits(uint32_t levels) {
   platform::MutexLock lock(mutex_);
-  mask_ = (mask_ & kLogNoDebugOutput) | (levels & ~kLogNoDebugOutput);
+  mask_ = (mask_.load() & kLogNoDebugOutput) | (levels & ~kLogNoDebugOutput);
 }
 
-bool OperationLog::Enabled(uint32_t level) const {
-  platform::MutexLock lock(mutex_);
-  return (level & mask_) != 0;
-}
+bool OperationLog::Enabled(uint32_t level) const { return (level & mask_.load()) != 0; }
 
-uint32_t OperationLog::Mask() const {
-  platform::MutexLock lock(mutex_);
-  return mask_;
-}
+uint32_t OperationLog::Mask() const { return mask_.load(); }
 
 std::string OperationLog::FilePath() const {
   platform::MutexLock lock(mutex_);
@@ -198,7 +238,7 @@ std::string OperationLog::FilePath() const {
 
 void OperationLog::WaitUntilWritten() {
   platform::UniqueLock lock(mutex_);
-  if (!writer_.Joinable()) return;
+  if (!writer_running_) return;
   idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 

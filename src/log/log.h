@@ -1,19 +1,30 @@
 // The operation log. Every subsystem writes trace and error lines through
 // LogWrite. A line is filtered by the level mask and formatted on the
-// caller's thread, copied to the debugger output, and queued; one writer
-// thread appends queued text to the log file, so callers never wait for the
-// disk.
+// caller's thread, copied to the debugger output when there is one, and
+// queued; one writer thread appends queued text to the log file, so callers
+// never wait for the disk. In steady state a line costs no heap allocation:
+// blocks come from the free pool and both queues reuse their slots.
 //
-// Threading: Write may be called from any thread. Open and SetNoDebugOutput
-// are called by start-up on one thread at a time.
+// Debugger copy: the process's log copies lines to the platform's debugger
+// output only when the platform says someone listens (on Linux, when the
+// environment variable Q6_DEBUG_OUTPUT is 1: syslog costs the caller about
+// ten microseconds a line). Mask bit 0x800 turns the copy off in any case.
+//
+// Threading: Write may be called from any thread. Open, Stop and
+// SetNoDebugOutput are called by start-up, log_out and unloading, one at a
+// time (they are serialised, but are not meant to race). The writer thread
+// starts with the first Open and ends with Stop, which writes what is queued
+// first; a later Open starts it again.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
-#include <deque>
+#include <atomic>
 #include <functional>
+#include <vector>
 #include <string>
 
+#include "log/block_queue.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -38,10 +49,11 @@ class OperationLog {
  public:
   using DebugSink = std::function<void(const char* text)>;
 
-  // debug_sink receives each taken line without its time stamp (defaults to
-  // the platform's debugger output).
+  // debug_sink receives each taken line without its time stamp; without
+  // one, the platform's debugger output does when it is wanted
+  // (platform::DebugOutputWanted), else lines have no debugger copy.
   explicit OperationLog(platform::Clock& clock, DebugSink debug_sink = nullptr);
-  ~OperationLog();  // writes what is queued, then ends the writer
+  ~OperationLog();  // Stop, then frees the blocks
   OperationLog(const OperationLog&) = delete;
   OperationLog& operator=(const OperationLog&) = delete;
 
@@ -50,10 +62,18 @@ class OperationLog {
   int WriteV(uint32_t level, const char* format, va_list args);
 
   // OpenLog: creates <folder>logs and the file
-  // <user>-YYYYMMDD-[hh-mm-ss].txt in it and starts the writer. Returns false
-  // (and leaves the log without a file) when the folder path is too long or
-  // the file cannot be created.
+  // <user>-YYYYMMDD-[hh-mm-ss].txt in it and starts the writer. Bytes of the
+  // user id that are unsafe in a file name become '_' (LogFileUserPart), so
+  // the file stays inside logs. Returns false (and leaves the log without a
+  // file) when the folder path is too long or the file cannot be created.
   bool Open(const std::string& user_id, const std::string& folder);
+
+  // Writes everything queued, ends the writer thread and joins it; from
+  // then on lines go only to the debugger copy until the next Open, which
+  // starts a new writer. For log_out and unloading: no thread of the log
+  // runs once this returns. Harmless when no writer runs.
+  void Stop();
+  bool WriterRunning() const;
 
   // Sets or clears mask bit 0x800 (no debugger output), under the log lock.
   void SetNoDebugOutput(bool on);
@@ -70,24 +90,29 @@ class OperationLog {
  private:
   struct Block;  // a 16-bit byte count followed by the bytes
 
-  Block* TakeBlock(size_t n);  // from the free pool or the heap
+  Block* TakeBlockLocked(size_t n);  // from the free pool or the heap
   void WriterLoop();
+  void WriteQueuedLocked(platform::UniqueLock& lock);
 
   platform::Clock& clock_;
-  DebugSink debug_sink_;
+  DebugSink debug_sink_;  // null: no debugger copy
+
+  platform::Mutex lifecycle_mutex_;  // serialises Open's start of the writer and Stop
 
   mutable platform::Mutex mutex_;  // the log lock: guards everything below
-  uint32_t mask_ = kInitialLogMask;
-  std::string path_;            // empty: no log file
-  std::deque<Block*> queue_;    // written by the writer in order
-  std::deque<Block*> free_pool_;  // taken and refilled at the back
+  // Changed only under the lock; read without it on every line.
+  std::atomic<uint32_t> mask_{kInitialLogMask};
+  std::string path_;              // empty: no log file
+  PointerRing<Block> queue_;      // written by the writer in order
+  std::vector<Block*> free_pool_;  // taken and refilled at the back
   int16_t largest_block_ = 128;
-  bool writing_ = false;        // the writer holds blocks taken off queue_
-  bool stop_ = false;
-  platform::CondVar idle_;      // signalled when the writer empties the queue
+  bool writing_ = false;          // the writer holds blocks taken off queue_
+  bool stop_ = false;             // Stop asks the writer to end once the queue is empty
+  bool writer_running_ = false;   // writer_ was started and not yet joined
+  platform::CondVar idle_;        // signalled when the writer empties the queue or ends
 
-  platform::Event wake_{platform::Event::Reset::kAuto};  // set after each queuing
-  platform::Thread writer_;     // runs WriterLoop once a file was opened
+  platform::Event wake_{platform::Event::Reset::kAuto};  // set after each queuing and by Stop
+  platform::Thread writer_;  // runs WriterLoop; started by Open, joined by Stop (both under lifecycle_mutex_)
 };
 
 }  // namespace q6

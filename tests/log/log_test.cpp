@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "log/log.h"
+#include "log/log_file_name.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
@@ -50,6 +53,28 @@ TEST_F(LogTest, FileNameCarriesUserAndOpeningTime) {
   EXPECT_EQ(log_.FilePath(), folder_.Path() + sep + "logs" + sep + "A123456789-20260413-[10-27-19].txt");
 }
 
+TEST_F(LogTest, UserIdCannotLeaveTheLogsFolder) {
+  ASSERT_TRUE(log_.Open("../../A12", folder_.Path()));
+  const std::string sep(1, platform::kPathSeparator);
+  EXPECT_EQ(log_.FilePath(), folder_.Path() + sep + "logs" + sep + ".._.._A12-20260413-[09-05-03].txt");
+}
+
+TEST(LogFileName, UnsafeBytesBecomeUnderscoresAndBig5CharactersStayWhole) {
+  struct Case {
+    std::string id;
+    std::string part;
+  } cases[] = {
+      {"A123      ", "A123      "},
+      {"..\\x/y:z*?\"<>|", ".._x_y_z______"},
+      {"..", "__"},
+      {"a\tb\x7f", "a_b_"},
+      {"\xB3\x5C\xA5\x7C", "\xB3\x5C\xA5\x7C"},  // trail bytes '\\' and '|' belong to their characters
+      {"A\xB3", "A_"},                      // a lead byte without its trail
+      {"\xB3/", "__"},                      // '/' is no trail byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(LogFileUserPart(c.id), c.part) << c.id;
+}
+
 TEST_F(LogTest, LinesAreStampedAndFiltered) {
   ASSERT_TRUE(log_.Open("A123", folder_.Path()));
   EXPECT_EQ(log_.Write(kLogTrace, "q6(%d): %s\r\n", 12, "hello"), 15);
@@ -88,6 +113,46 @@ TEST_F(LogTest, TooLongFolderFailsAndLeavesNoFile) {
   ASSERT_GT(deep.size(), 215u);
   EXPECT_FALSE(log_.Open("A123", deep));
   EXPECT_EQ(log_.FilePath(), "");
+}
+
+TEST_F(LogTest, StopWritesWhatIsQueuedEndsTheWriterAndOpenStartsItAgain) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  const std::string first = log_.FilePath();
+  for (int i = 0; i < 200; ++i) log_.Write(kLogTrace, "line %03d\r\n", i);
+  log_.Stop();
+  EXPECT_FALSE(log_.WriterRunning());
+  EXPECT_EQ(log_.FilePath(), "");
+  std::string written = ReadFile(first);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 200);
+  EXPECT_NE(written.find("line 199\r\n"), std::string::npos);
+
+  // Without a writer nothing is queued: the line goes only to the debugger copy.
+  EXPECT_EQ(log_.Write(kLogTrace, "between\r\n"), 9);
+  log_.Stop();  // a second Stop is harmless
+
+  clock_.SetLocalTime({2026, 4, 13, 9, 6, 0, 0});
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  EXPECT_TRUE(log_.WriterRunning());
+  log_.Write(kLogTrace, "again\r\n");
+  EXPECT_EQ(Written(), "[ 9:06:00.000] again\r\n");
+  EXPECT_EQ(ReadFile(first), written);
+}
+
+TEST_F(LogTest, WritersRacingStopLoseNoQueuedLineAndLeaveNothingQueued) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  const std::string first = log_.FilePath();
+  std::atomic<bool> go{true};
+  std::thread writer([&] {
+    while (go) log_.Write(kLogTrace, "busy\r\n");
+  });
+  log_.Stop();
+  go = false;
+  writer.join();
+  // Every queued stamp reached the file with its text.
+  std::istringstream lines(ReadFile(first));
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_EQ(line, "[ 9:05:03.007] busy\r");
+  log_.Stop();
 }
 
 TEST_F(LogTest, ConcurrentWritersInterleaveOnlyWholeLines) {
