@@ -149,11 +149,22 @@ void CertCache::Tr100040(const std::string& key) {
 
 void CertCache::ReplayRegistrations() {
   std::vector<CaRegistration> registrations;
+  uint64_t session;
   {
     platform::MutexLock lock(mutex_);
     registrations.swap(registrations_);
+    session = session_number_;
   }
-  for (const CaRegistration& r : registrations) AddAccountCa(r.branch, r.acct, r.userid, r.capath, r.pass);
+  for (CaRegistration& r : registrations) {
+    bool ended;
+    {
+      platform::MutexLock lock(mutex_);
+      ended = session_number_ != session;
+    }
+    // A log_out meanwhile forgot the registrations: they must not come back.
+    if (!ended) AddAccountCa(r.branch, r.acct, r.userid, r.capath, r.pass);
+    WipeText(r.pass);
+  }
 }
 
 size_t CertCache::ReadyTokens(const std::string& key) {

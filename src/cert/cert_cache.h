@@ -27,6 +27,7 @@
 
 #include "cert/cert_session.h"
 #include "cert/signer.h"
+#include "cert/wipe.h"
 #include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
@@ -76,6 +77,12 @@ class CertCache {
   void StopWorker();
   bool WorkerRunning();
 
+  // log_out: stops the worker (as StopWorker, whether or not a certificate
+  // was confirmed) and forgets the registrations, zeroing their passwords,
+  // so that no later session replays this user's certificate. Stored
+  // signing errors stay.
+  void EndSession();
+
   // The add_acc_ca export: registers the user's certificate and returns the
   // result text.
   std::string AddAccountCa(const std::string& branch, const std::string& acct,
@@ -111,7 +118,8 @@ class CertCache {
  private:
   struct Entry {
     explicit Entry(CaCredentials c) : credentials(std::move(c)) {}
-    const CaCredentials credentials;
+    ~Entry() { WipeText(credentials.password); }
+    CaCredentials credentials;  // never changed while the entry lives
     uint64_t counter = 0;           // incremented before each signing
     std::deque<std::string> queue;  // ready tokens, oldest first
     platform::Event ready{platform::Event::Reset::kManual};  // set after each signing attempt
@@ -138,6 +146,7 @@ class CertCache {
   // failure is never reported for a later, working registration.
   std::map<std::string, std::string> errors_;
   std::vector<CaRegistration> registrations_;
+  uint64_t session_number_ = 0;  // counts EndSession calls; a replay stops when it changes
   size_t pre_ca_ = kDefaultPreCa;
   int64_t registration_wait_ms_ = kRegistrationWaitMs;
   int64_t token_wait_ms_ = kTokenWaitMs;

@@ -62,6 +62,17 @@ void CertCache::StopWorker() {
   worker_running_ = false;
 }
 
+void CertCache::EndSession() {
+  StopWorker();
+  std::vector<CaRegistration> forgotten;
+  {
+    platform::MutexLock lock(mutex_);
+    forgotten.swap(registrations_);
+    ++session_number_;
+  }
+  for (CaRegistration& r : forgotten) WipeText(r.pass);
+}
+
 bool CertCache::WorkerRunning() {
   platform::MutexLock lock(mutex_);
   return worker_running_ && !stop_requested_;

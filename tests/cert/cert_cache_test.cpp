@@ -160,5 +160,28 @@ TEST_F(CertCacheTest, ReplayRegistersEveryoneAgainAndAnnouncesTheLoginUser) {
   EXPECT_EQ(listed[1].capath, "/certs/B");
 }
 
+TEST_F(CertCacheTest, EndSessionStopsTheWorkerAndForgetsRegistrationsEvenWhenNeverConfirmed) {
+  session_.reply = "Error: refused";  // CertVerified stays clear
+  cache_.StartWorker();
+  Add("A123456789", "secret");
+  ASSERT_FALSE(session_.verified);
+  ASSERT_EQ(cache_.Registrations().size(), 1u);
+
+  cache_.EndSession();
+  EXPECT_FALSE(cache_.WorkerRunning());
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  EXPECT_TRUE(cache_.Registrations().empty());
+
+  // The next session (another user) replays nothing of the first one.
+  session_.login_user = "B987654321";
+  session_.reply = "OK";
+  session_.sent.clear();
+  cache_.StartWorker();
+  cache_.ReplayRegistrations();
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  EXPECT_TRUE(session_.sent.empty());
+  EXPECT_TRUE(cache_.Registrations().empty());
+}
+
 }  // namespace
 }  // namespace q6::cert
