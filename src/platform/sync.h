@@ -55,6 +55,15 @@ class NamedEvent {
   virtual void* DuplicateHandle() = 0;
 };
 
+// Removes the name of an event that this process created with OpenOrCreate,
+// so that it does not outlive the process (on Linux a named semaphore is a
+// file in /dev/shm that stays until removed). Handles already open, here or
+// in other processes, keep working; only opening by name fails afterwards.
+// An event that another process created is left to that process. Called
+// when the component is unloaded; nothing on Windows, where the system
+// removes an event with its last handle.
+void RemoveNamedEvent(const std::string& name);
+
 // The object name under which the native object is created (see NamedEvent).
 std::string NativeEventName(const std::string& name);
 bool WaitNamedEventHandle(void* handle, int64_t timeout_ms);

@@ -3,15 +3,16 @@
 #include <iconv.h>
 
 #include "platform/codepage.h"
+#include "platform/posix/iconv_cache.h"
 
 namespace q6::platform {
 namespace {
 
 // Converts in; on an unconvertible or invalid sequence writes `replacement`
 // and skips one character (a Big5 pair, or one UTF-8/UTF-16 unit sequence).
-bool Convert(const char* to, const char* from, std::string_view in, std::string* out,
+bool Convert(CodePageDirection direction, std::string_view in, std::string* out,
              std::string_view replacement, bool strict, size_t unit) {
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = ThreadConverter(direction);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   out->clear();
   char buffer[1024];
@@ -39,7 +40,6 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
     src += skip;
     left -= skip;
   }
-  iconv_close(cd);
   return ok;
 }
 
@@ -47,13 +47,13 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string*
 
 std::u16string Cp950ToUtf16(std::string_view cp950) {
   std::string bytes;
-  Convert("UTF-16LE", "CP950", cp950, &bytes, std::string("?\0", 2), false, 0);
+  Convert(CodePageDirection::kCp950ToUtf16, cp950, &bytes, std::string("?\0", 2), false, 0);
   return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
 }
 
 std::string Utf16ToCp950(std::u16string_view utf16) {
   std::string out;
-  Convert("CP950", "UTF-16LE",
+  Convert(CodePageDirection::kUtf16ToCp950,
           std::string_view(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2), &out,
           "?", false, 2);
   return out;
@@ -61,18 +61,18 @@ std::string Utf16ToCp950(std::u16string_view utf16) {
 
 std::string Cp950ToUtf8(std::string_view cp950) {
   std::string out;
-  Convert("UTF-8", "CP950", cp950, &out, "?", false, 0);
+  Convert(CodePageDirection::kCp950ToUtf8, cp950, &out, "?", false, 0);
   return out;
 }
 
 std::string Utf8ToCp950(std::string_view utf8) {
   std::string out;
-  Convert("CP950", "UTF-8", utf8, &out, "?", false, 1);
+  Convert(CodePageDirection::kUtf8ToCp950, utf8, &out, "?", false, 1);
   return out;
 }
 
 bool Utf8ToCp950Strict(std::string_view utf8, std::string* out) {
-  return Convert("CP950", "UTF-8", utf8, out, "", true, 1);
+  return Convert(CodePageDirection::kUtf8ToCp950, utf8, out, "", true, 1);
 }
 
 }  // namespace q6::platform

@@ -5,6 +5,8 @@
 #include <time.h>
 
 #include <cctype>
+#include <mutex>
+#include <set>
 
 #include "platform/sync.h"
 
@@ -41,6 +43,15 @@ bool WaitSem(sem_t* sem, int64_t timeout_ms) {
   return true;
 }
 
+// Names of the semaphores this process created: only these are removed at
+// unload, so that a process that opened another's event (same load address)
+// does not take the name away from its creator.
+std::mutex created_mutex;
+std::set<std::string>& Created() {  // guarded by created_mutex
+  static std::set<std::string>* created = new std::set<std::string>();  // lives through exit
+  return *created;
+}
+
 class PosixNamedEvent final : public NamedEvent {
  public:
   PosixNamedEvent(sem_t* sem, std::string native) : sem_(sem), native_(std::move(native)) {}
@@ -70,9 +81,21 @@ std::string NativeEventName(const std::string& name) {
 
 std::unique_ptr<NamedEvent> NamedEvent::OpenOrCreate(const std::string& name) {
   std::string native = NativeEventName(name);
-  sem_t* sem = sem_open(native.c_str(), O_CREAT, 0666, 0);
+  sem_t* sem = sem_open(native.c_str(), O_CREAT | O_EXCL, 0666, 0);
+  if (sem != SEM_FAILED) {
+    std::lock_guard<std::mutex> lock(created_mutex);
+    Created().insert(native);
+  } else {
+    sem = sem_open(native.c_str(), O_CREAT, 0666, 0);  // another process made it
+  }
   if (sem == SEM_FAILED) return nullptr;
   return std::make_unique<PosixNamedEvent>(sem, native);
+}
+
+void RemoveNamedEvent(const std::string& name) {
+  std::string native = NativeEventName(name);
+  std::lock_guard<std::mutex> lock(created_mutex);
+  if (Created().erase(native) > 0) sem_unlink(native.c_str());
 }
 
 bool WaitNamedEventHandle(void* handle, int64_t timeout_ms) {
