@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace q6::net {
@@ -14,34 +16,55 @@ void Debug(const DebugLine& debug, const char* format, auto... args) {
   debug(line);
 }
 
+// Owns the inflate state for one body.
+class Inflater {
+ public:
+  Inflater() { ok_ = inflateInit(&stream_) == Z_OK; }
+  ~Inflater() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  bool ok() const { return ok_; }
+  z_stream& stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> InflateReplyBody(const uint8_t* body, size_t length,
                                                      const DebugLine& debug, size_t max_length) {
-  if (length == 0) return std::nullopt;
+  if (length == 0 || length > UINT_MAX) return std::nullopt;
   Debug(debug, "out=0x%08x\r\nin=%02X %02X - %02X %02X\r\nlen=%d", 0u, body[0],
         length > 1 ? body[1] : 0, length > 1 ? body[length - 2] : 0, body[length - 1],
         static_cast<int>(length));
+  Inflater inflater;
+  if (!inflater.ok()) return std::nullopt;
+  z_stream& z = inflater.stream();
+  z.next_in = const_cast<Bytef*>(body);
+  z.avail_in = static_cast<uInt>(length);
+
   std::vector<uint8_t> out;
-  uLongf produced_before = 0;
-  for (size_t factor = 2;; factor += 3) {
-    const size_t capacity = factor * length;
-    if (capacity > max_length) return std::nullopt;
-    out.assign(capacity, 0);
-    Debug(debug, "GlobalAlloc( %d ) = %p\r\n", static_cast<int>(capacity),
-          static_cast<void*>(out.data()));
-    uLongf produced = static_cast<uLongf>(capacity);
-    const int err = uncompress(out.data(), &produced, body, static_cast<uLong>(length));
+  size_t capacity = std::min(2 * length, max_length);
+  for (;;) {
+    out.resize(capacity);
+    Debug(debug, "GlobalAlloc( %d ) = %p\r\n", static_cast<int>(capacity), static_cast<void*>(out.data()));
+    const size_t produced = z.total_out;
+    z.next_out = out.data() + produced;
+    z.avail_out = static_cast<uInt>(std::min<size_t>(capacity - produced, UINT_MAX));
+    const int err = inflate(&z, Z_NO_FLUSH);
     Debug(debug, "nErr=%d\r\n", err);
-    if (err == Z_OK) {
-      out.resize(produced);
+    if (err == Z_STREAM_END) {
+      out.resize(z.total_out);
       return out;
     }
-    if (err != Z_BUF_ERROR) return std::nullopt;
-    // A stream that ends before filling the buffer, or that gives no more
-    // output from a bigger buffer, is truncated: growing would never end.
-    if (produced < capacity || produced <= produced_before) return std::nullopt;
-    produced_before = produced;
+    // Room left but no end: the stream is damaged or truncated.
+    if ((err != Z_OK && err != Z_BUF_ERROR) || z.avail_out > 0) return std::nullopt;
+    if (capacity >= max_length) return std::nullopt;  // would inflate beyond the cap
+    capacity = std::min(capacity + std::max(3 * length, capacity), max_length);
   }
 }
 

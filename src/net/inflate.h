@@ -1,7 +1,8 @@
 // Inflating compressed reply bodies (a zlib stream with header and
-// checksum) with zlib's one-shot uncompress. The inflated size is not sent,
-// so the output buffer grows by factors 2, 5, 8, ... of the compressed size
-// until the stream fits. Pure apart from the optional debug lines.
+// checksum). The inflated size is not sent, so the stream is inflated once,
+// into a buffer that starts at twice the compressed size and grows (by
+// three compressed sizes at first, then doubling) until the stream ends or
+// the size cap is reached. Pure apart from the optional debug lines.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,8 @@ inline constexpr size_t kMaxInflatedLength = 64u << 20;
 using DebugLine = std::function<void(const char* text)>;
 
 // The inflated bytes, or nothing when the stream is damaged, truncated or
-// too large. Each attempt is reported to `debug` when given.
+// inflates to more than max_length bytes. Each buffer size is reported to
+// `debug` when given.
 std::optional<std::vector<uint8_t>> InflateReplyBody(const uint8_t* body, size_t length,
                                                      const DebugLine& debug = nullptr,
                                                      size_t max_length = kMaxInflatedLength);
