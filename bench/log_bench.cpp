@@ -30,19 +30,19 @@ namespace {
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
 }  // namespace
-extern "C" void* malloc(size_t n) {
+extern "C" void* malloc(size_t n) noexcept {
   if (counting) ++allocations;
   return __libc_malloc(n);
 }
-extern "C" void* calloc(size_t n, size_t size) {
+extern "C" void* calloc(size_t n, size_t size) noexcept {
   if (counting) ++allocations;
   return __libc_calloc(n, size);
 }
-extern "C" void* realloc(void* p, size_t n) {
+extern "C" void* realloc(void* p, size_t n) noexcept {
   if (counting) ++allocations;
   return __libc_realloc(p, n);
 }
-extern "C" void free(void* p) { __libc_free(p); }
+extern "C" void free(void* p) noexcept { __libc_free(p); }
 
 namespace {
 
