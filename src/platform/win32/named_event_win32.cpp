@@ -44,6 +44,9 @@ std::unique_ptr<NamedEvent> NamedEvent::OpenOrCreate(const std::string& name) {
   return std::make_unique<WindowsNamedEvent>(event);
 }
 
+// The system removes an event with its last handle.
+void RemoveNamedEvent(const std::string&) {}
+
 bool WaitNamedEventHandle(void* handle, int64_t timeout_ms) {
   return handle != nullptr && WaitHandle(static_cast<HANDLE>(handle), timeout_ms);
 }
