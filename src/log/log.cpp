@@ -83,7 +83,7 @@ int OperationLog::WriteV(uint32_t level, const char* format, va_list args) {
   Block* text_block;
   {
     platform::MutexLock lock(mutex_);
-    if (path_.empty()) return static_cast<int>(length);
+    if (path_.empty() || stop_) return static_cast<int>(length);
     stamp_block = TakeBlockLocked(32);
     text_block = TakeBlockLocked(length);
   }
@@ -95,10 +95,11 @@ int OperationLog::WriteV(uint32_t level, const char* format, va_list args) {
   std::memcpy(text_block->bytes, text, length);
   {
     // Both blocks go in under one hold of the lock, so that a time stamp and
-    // its text stay adjacent. The file may have gone meanwhile (Stop): the
-    // blocks then go back to the pool, as no writer would take them.
+    // its text stay adjacent. Once Stop has begun nothing more is queued, so
+    // that the writer's last pass ends however busy the callers are; the
+    // blocks then go back to the pool.
     platform::MutexLock lock(mutex_);
-    if (path_.empty()) {
+    if (path_.empty() || stop_) {
       free_pool_.push_back(stamp_block);
       free_pool_.push_back(text_block);
       return static_cast<int>(length);
@@ -171,8 +172,8 @@ void OperationLog::WriterLoop() {
       continue;
     }
     if (stop_) {
-      // Cleared in the same hold of the lock that found the queue empty, so
-      // no line is queued after the last pass (WriteV checks the path).
+      // Nothing is queued once stop_ is set (WriteV checks it), so the queue
+      // found empty here stays empty.
       path_.clear();
       idle_.notify_all();
       return;

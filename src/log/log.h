@@ -68,9 +68,10 @@ class OperationLog {
   // file) when the folder path is too long or the file cannot be created.
   bool Open(const std::string& user_id, const std::string& folder);
 
-  // Writes everything queued, ends the writer thread and joins it; from
-  // then on lines go only to the debugger copy until the next Open, which
-  // starts a new writer. For log_out and unloading: no thread of the log
+  // Writes everything queued before the call, ends the writer thread and
+  // joins it; lines written from the start of the call on go only to the
+  // debugger copy until the next Open, which starts a new writer (so Stop
+  // ends however busy the callers are). For log_out and unloading: no thread of the log
   // runs once this returns. Harmless when no writer runs.
   void Stop();
   bool WriterRunning() const;
