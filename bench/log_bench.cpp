@@ -63,8 +63,9 @@ void WriteOrderLines(benchmark::State& state, OperationLog::DebugSink sink) {
   std::vector<double> micros;
   micros.reserve(kLinesPerRun);
   size_t lines = 0;
-  // Warm the free pool and the queue's slots, as a running session has.
-  for (int i = 0; i < 1000; ++i) log.Write(kLogCalls, "q6(%d): warm %d\r\n", __LINE__, i);
+  // Warm the free pool and the queue's slots with one burst of the same
+  // size, as a running session has them after its first busy moment.
+  for (int i = 0; i < kLinesPerRun; ++i) log.Write(kLogCalls, "q6(%d): warm %d\r\n", __LINE__, i);
   log.WaitUntilWritten();
   allocations = 0;
   for (auto _ : state) {
