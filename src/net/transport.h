@@ -136,6 +136,9 @@ class Transport {
   // Reads until `reader` holds one whole frame, within limit_ms (-1: no
   // limit) on the injected clock, in real-time steps of wait_step_ms.
   // 1 done, 0 time-out, -1 failure (g_sSocketError tells which).
+  // One frame that answers a request (or a keep-alive) within the limit;
+  // pushed frames read meanwhile go to the sink. As ReadFrameWithin.
+  int ReadAnswerFrame(int64_t timeout_ms, Frame* frame);
   int ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
                       int64_t limit_ms);
   // Steps after a whole frame arrived: match, decode, fill the slot.

@@ -18,12 +18,34 @@ bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
 std::string Transport::ReadReply(int64_t timeout_ms, bool* failed) {
   log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
              report_.Caller());
-  FrameReader reader;
-  const int read = ReadFrameWithin(Current(), reader, timeout_ms);
+  Frame frame;
+  const int read = ReadAnswerFrame(timeout_ms, &frame);
   if (failed != nullptr) *failed = read <= 0;
   if (read <= 0) return session_.socket_error.Get();
-  Frame frame = reader.Take();
   return HandleFrame(frame);
+}
+
+int Transport::ReadAnswerFrame(int64_t timeout_ms, Frame* frame) {
+  // The server may push a report at any moment, also between a request of
+  // the handshake and its answer: a frame whose handle names no request of
+  // ours is handed on as the receive thread would, and the read goes on
+  // within what is left of the limit.
+  const uint64_t t0 = clock_.TickCount64();
+  for (;;) {
+    int64_t left = timeout_ms;
+    if (timeout_ms >= 0) {
+      const uint64_t elapsed = clock_.TickCount64() - t0;
+      left = elapsed >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int64_t>(elapsed);
+    }
+    FrameReader reader;
+    const int read = ReadFrameWithin(Current(), reader, left);
+    if (read <= 0) return read;
+    *frame = reader.Take();
+    if (HandleToSeq(frame->header.handle) != 0 || frame->header.tr_code == kTrKeepAlive) return read;
+    const std::string text = HandleFrame(*frame);
+    log_.Write(kLogTrace, "q6(%d): unsolicited frame during %s\r\n", __LINE__, report_.Caller());
+    if (sink_ != nullptr) sink_->OnText(text);
+  }
 }
 
 int Transport::ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection,
@@ -111,11 +133,8 @@ std::string Transport::HandleFrame(Frame& frame) {
 }
 
 int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
-  FrameReader reader;
-  if (ReadFrameWithin(Current(), reader, static_cast<int64_t>(timings_.reply_limit_ms)) <= 0) {
-    return -1;
-  }
-  Frame whole = reader.Take();
+  Frame whole;
+  if (ReadAnswerFrame(static_cast<int64_t>(timings_.reply_limit_ms), &whole) <= 0) return -1;
   frame->assign(whole.header_bytes, whole.header_bytes + kHeaderSize);
   frame->insert(frame->end(), whole.body.begin(), whole.body.end());
   return 0;

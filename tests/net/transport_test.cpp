@@ -267,3 +267,32 @@ TEST_F(TransportTest, AWaitBelongsToTheRoundItsRequestWasSentIn) {
 
 }  // namespace
 }  // namespace q6::testing
+
+namespace q6::testing {
+namespace {
+
+// Before the receive thread runs, the handshake reads its answers itself: a
+// report the server pushes in between goes to the sink, and the answer is
+// still the answer.
+TEST_F(TransportTest, AReportPushedDuringAHandshakeReadIsHandedOnNotTakenForTheAnswer) {
+  RecordingSink sink;
+  transport.SetSink(&sink);
+  ConnectToServer();
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct read" : "reply read");
+    const uint32_t h = SendAndReceive("login");
+    ASSERT_TRUE(server.Reply(95, 0, "9501pushed while logging in"));
+    ASSERT_TRUE(server.Reply(net::kTrFoOrderQuery, h, "LOGIN OK"));
+    if (direct) {
+      std::vector<uint8_t> frame;
+      ASSERT_EQ(transport.ReadFrameDirect(&frame), 0);
+      EXPECT_EQ(std::string(frame.begin() + net::kHeaderSize, frame.end()), "LOGIN OK");
+    } else {
+      EXPECT_EQ(transport.ReadReply(30000), "LOGIN OK");
+    }
+    EXPECT_EQ(sink.Take(), std::vector<std::string>{"9501pushed while logging in"});
+  }
+}
+
+}  // namespace
+}  // namespace q6::testing
