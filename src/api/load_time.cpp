@@ -1,6 +1,9 @@
 #include "api/load_time.h"
 
 #include "api/process.h"
+#include "cert/signer_lifecycle.h"
+#include "platform/sync.h"
+#include "reports/response_store.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/socket.h"
@@ -27,10 +30,22 @@ void OnProcessDetach(bool process_ending) {
   if (!process_ending) platform::StopSockets();
 }
 
+void StopComponentThreads() {
+  Process& process = TheProcess();
+  if (process.server_session.Running()) process.server_session.LogOut();
+  cert::UnloadSigningLibrary(process.certificates, process.signing);
+  process.log.Stop();
+  platform::RemoveNamedEvent(reports::ReportEventName(process.module_handle));
+}
+
 #ifndef _WIN32
 namespace {
 // The library constructor stands in for the process-attach notification.
 __attribute__((constructor)) void AttachToProcess() { OnProcessAttach(); }
+// And the destructor for the detach: it runs at dlclose (and at exit), when
+// no loader lock is held, so the component's threads are ended and joined
+// before their code is unmapped.
+__attribute__((destructor)) void DetachFromProcess() { StopComponentThreads(); }
 }  // namespace
 #endif
 

@@ -10,6 +10,11 @@ namespace q6 {
 void OnProcessAttach();
 // Undoes what the load-time steps started, without waiting for anything.
 void OnProcessDetach(bool process_ending);
+// Where unloading may wait (the Linux library destructor): ends a running
+// session as log_out does, unloads the signing library (ending its worker),
+// stops the log writer and removes the report event's name. No component
+// thread runs once it returns.
+void StopComponentThreads();
 
 // The folder of a module path: characters are removed from the end until
 // the last one is a folder separator (which stays); no separator gives "".

@@ -19,7 +19,7 @@ Process::Process()
                          [this] { return server_session.Reconnect(); }}),
       connection(transport),
       server_session(session, connection, clock, log,
-                     session::CertificateHooks{[this] { certificates.StopWorker(); },
+                     session::CertificateHooks{[this] { certificates.EndSession(); },
                                                [this] { certificates.ReplayRegistrations(); }}),
       cert_link(session, transport, server_session),
       certificates(clock, log, signing, cert_link),

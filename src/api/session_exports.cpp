@@ -4,7 +4,14 @@
 
 extern "C" {
 
-Q6_API int log_out(void) { return q6::TheProcess().server_session.LogOut(); }
+Q6_API int log_out(void) {
+  q6::Process& process = q6::TheProcess();
+  const int result = process.server_session.LogOut();
+  // Last, so that log_out's own lines reach the file; init_q6 opens the log
+  // again. No thread of this session runs once log_out returns.
+  process.log.Stop();
+  return result;
+}
 
 Q6_API int do_register(int mode) { return q6::TheProcess().server_session.DoRegister(mode); }
 
