@@ -12,6 +12,7 @@
 #include "q6.h"
 #include "q6/texts.h"
 #include "support/wait_for.h"
+#include "support/unique_name.h"
 
 namespace q6::testing {
 namespace {
@@ -34,7 +35,7 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
   TheProcess().session.dll_path = folder.Path();
   // The report event is named after the module handle; give this test a
   // name of its own (other test programs may run at the same time).
-  TheProcess().module_handle = 0x0E2E0001;
+  TheProcess().module_handle = ProcessTag();
 
   char password[] = "pass1234";
   EXPECT_EQ(Take(init_q6("a123456789", password)), text::kInitSucceeded);

@@ -21,6 +21,7 @@
 #include "sim/sim_server.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
+#include "support/unique_name.h"
 
 namespace q6::testing {
 
@@ -49,7 +50,7 @@ class LiveSession {
   FakeClock clock;
   SessionState state;
   OperationLog log{clock, [](const char*) {}};
-  reports::ResponseStore responses{log, [] { return std::string("Global\\q6rspE2ETEST"); }};
+  reports::ResponseStore responses{log, [] { return UniqueEventName("Global\\q6rspE2E"); }};
   net::Transport transport{state, log, clock};
   session::ReplyDispatch reply_dispatch{
       state, {[this](const std::string& record) { responses.AddResponse(record); },

@@ -11,6 +11,7 @@
 #include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "q6/texts.h"
+#include "support/unique_name.h"
 
 namespace q6::testing {
 namespace {
@@ -42,7 +43,7 @@ OrderSession::OrderSession() : sim_(TradingConfig()) {
   const std::string signer = "libVODoriredevoVAZ_e64.so";
   std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder_.Path() + signer);
   TheProcess().session.dll_path = folder_.Path();
-  TheProcess().module_handle = 0x0E2E0200;  // a report event of this test program's own
+  TheProcess().module_handle = ProcessTag();  // a report event of this test program's own
   char password[] = "pass1234";
   std::string init = TakeResult(init_q6(kUser, password));
   if (init != text::kInitSucceeded) ADD_FAILURE() << "init_q6: " << init;

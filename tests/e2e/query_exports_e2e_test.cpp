@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "q6/texts.h"
 #include "queries/money_figures.h"
+#include "support/unique_name.h"
 
 namespace q6::testing {
 namespace {
@@ -51,7 +52,7 @@ class QuerySession {
     const std::string signer = "libVODoriredevoVAZ_e64.so";
     std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder_.Path() + signer);
     TheProcess().session.dll_path = folder_.Path();
-    TheProcess().module_handle = 0x0E2E0300;  // a report event of this test's own
+    TheProcess().module_handle = ProcessTag();  // a report event of this test's own
     char password[] = "pass1234";
     const std::string init = TakeResult(init_q6(kUser, password));
     if (init != text::kInitSucceeded) ADD_FAILURE() << "init_q6: " << init;

@@ -12,6 +12,7 @@
 #include "q6/texts.h"
 #include "reports/response_store.h"
 #include "support/fake_clock.h"
+#include "support/unique_name.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ q6::OperationLog log{fake_clock, [](const char*) {}};  // thousands of trace lin
 std::string Padded(const std::string& record) { return record + std::string(kRecordWidth - record.size(), ' '); }
 
 TEST(ReportEvent, SeveralAdditionsSignalItOnce) {
-  ResponseStore store(log, [] { return std::string("Global\\q6rspTEST-reports"); });
+  ResponseStore store(log, [] { return q6::testing::UniqueEventName("Global\\q6rspTEST-reports-"); });
   void* handle = store.DuplicateEventHandle();
   ASSERT_NE(handle, nullptr);
   while (q6::platform::WaitNamedEventHandle(handle, 0)) {
@@ -44,7 +45,7 @@ TEST(ReportEvent, StoreWithoutEventStillStores) {
 }
 
 TEST(ResponseStoreThreads, ProducersAndTwoConsumersLoseNothing) {
-  ResponseStore store(log, [] { return std::string("Global\\q6rspTEST-threads"); });
+  ResponseStore store(log, [] { return q6::testing::UniqueEventName("Global\\q6rspTEST-threads-"); });
   constexpr int kProducers = 2;
   constexpr int kPerProducer = 2000;
   constexpr int kTotal = kProducers * kPerProducer;
