@@ -100,10 +100,19 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
     return result;
   }
 
-  Tr100040(key);  // its outcome does not change the result
+  const std::optional<std::string> refused = Tr100040(key);
   {
+    // Kept either way: a reconnection replays it and announces it again.
     platform::MutexLock lock(mutex_);
     registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
+  }
+  if (refused) {
+    // The server did not confirm the certificate (it refused it, or the
+    // connection failed first): orders would be refused, so this is no
+    // success.
+    std::string result = Format(text::kCertRegistrationFailed, *refused);
+    log_.Write(kLogError, text::kCertLogText, __LINE__, result.c_str());
+    return result;
   }
   std::string result = Format(text::kCertRegistered, key);
   log_.Write(kLogTrace, text::kCertLogText, __LINE__, result.c_str());
@@ -128,22 +137,24 @@ std::string CertCache::VerifyCaPass(const std::string& branch, const std::string
   return text::kCertRegisterFirst;
 }
 
-void CertCache::Tr100040(const std::string& key) {
+std::optional<std::string> CertCache::Tr100040(const std::string& key) {
   // Only the login user's certificate is announced, and only once per
   // verified session.
-  if (session_.CertVerified()) return;
-  if (key != session_.LoginUserId()) return;
+  if (session_.CertVerified()) return std::nullopt;
+  if (key != session_.LoginUserId()) return std::nullopt;
   TokenResult token = TakeSignToken(key);
-  if (token.status == -1) return;
+  if (token.status == -1) return std::nullopt;
   std::string body = RegistrationBody(token.token, key);
   log_.Write(kLogTrace, text::kCertLogTr100040Sent, __LINE__, key.c_str());
   std::string reply = session_.SendTr100040(key, body);
   if (reply == "OK") {
     log_.Write(kLogTrace, text::kCertLogCertificated, __LINE__, key.c_str());
     session_.SetCertVerified(true);
+    return std::nullopt;
   } else {
     log_.Write(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
     session_.SetCertVerified(false);
+    return reply;
   }
 }
 

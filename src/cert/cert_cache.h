@@ -22,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ class CertCache {
 
   // Announces the login user's certificate to the server, only while
   // CertVerified is clear; "OK" sets CertVerified, any other reply clears it.
-  void Tr100040(const std::string& key);
+  // Announces the login user's certificate (once per verified session).
+  // The reply when one was sent and not answered "OK".
+  std::optional<std::string> Tr100040(const std::string& key);
 
   // After a reconnection: runs add_acc_ca again for every registration, in
   // order; each success lists itself again.

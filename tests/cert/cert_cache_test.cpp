@@ -127,12 +127,18 @@ TEST_F(CertCacheTest, OnlyTheLoginUserIsAnnouncedAndOnlyWhileNotVerified) {
   EXPECT_EQ(cache_.Registrations().size(), 4u);
 }
 
-TEST_F(CertCacheTest, RefusedAnnouncementClearsVerifiedButRegistrationSucceeds) {
-  session_.reply = "Error: refused";
-  cache_.StartWorker();
-  EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistered, "A123456789"));
-  EXPECT_EQ(session_.sent.size(), 1u);
-  EXPECT_FALSE(session_.verified);
+// Unconfirmed is no success: a refusal, or a connection that died before
+// the answer, fails the registration; it stays listed for the replay.
+TEST_F(CertCacheTest, UnconfirmedAnnouncementFailsTheRegistrationAndClearsVerified) {
+  for (const char* reply : {"Error: refused", "Error: socket(149): connection lost."}) {
+    session_.reply = reply;
+    session_.sent.clear();
+    cache_.StartWorker();
+    EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistrationFailed, reply));
+    EXPECT_EQ(session_.sent.size(), 1u);
+    EXPECT_FALSE(session_.verified);
+  }
+  EXPECT_EQ(cache_.Registrations().size(), 2u);
 }
 
 TEST_F(CertCacheTest, ReplayRegistersEveryoneAgainAndAnnouncesTheLoginUser) {
