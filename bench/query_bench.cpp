@@ -193,7 +193,7 @@ const queries::OrderQueryArgs kOrderArgs{"F000000", "7654321", "", "0", "0", "0"
 // query flows over it.
 struct Component {
   explicit Component(uint16_t port) {
-    session.user_id = kUser;
+    session.user_id.Set(kUser);
     session.server.address = "127.0.0.1";
     session.server.port = port;
     if (transport.Connect() == 0) {

@@ -121,7 +121,7 @@ class EchoServer {
 // A connected transport with its receive thread running.
 struct Client {
   explicit Client(uint16_t port) {
-    session.user_id = "A123456789";
+    session.user_id.Set("A123456789");
     session.server.address = "127.0.0.1";
     session.server.port = port;
     session.caller_name = "bench";

@@ -35,7 +35,7 @@ OrderEntry::OrderEntry(SessionState& session, net::Transport& transport, cert::C
 orders::SessionFacts OrderEntry::Facts() const {
   const uint32_t flags = session_.flags.Word();
   return orders::SessionFacts{(flags & kInitialized) != 0, (flags & kCertVerified) != 0, session_.echo_mode.load(),
-                              session_.user_id, session_.login_flag.Get()};
+                              session_.user_id.Get(), session_.login_flag.Get()};
 }
 
 orders::RateWindows& TableRateWindows::Current() {

@@ -61,7 +61,7 @@ struct ProcessPorts {
 
   q6::queries::QuerySession Session() const {
     return {process.session.flags.Test(q6::kInitialized), process.session.flags.Test(q6::kCertVerified),
-            process.session.user_id};
+            process.session.user_id.Get()};
   }
 };
 

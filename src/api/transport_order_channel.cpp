@@ -41,7 +41,7 @@ orders::SendOutcome TransportOrderChannel::SendDirect(std::string_view caller, s
   // A fresh handle also empties its reply slot, so no earlier reply can be
   // taken for this one.
   const uint32_t handle = transport_.NextRequestHandle();
-  net::FormatRequestHeader(frame.data(), session_.user_id, transport_.ClientAddress(), tr_code, handle);
+  net::FormatRequestHeader(frame.data(), session_.user_id.Get(), transport_.ClientAddress(), tr_code, handle);
   net::PutBigEndian32(frame.data() + net::kOffsetBodyLength, static_cast<uint32_t>(body.size()));
   std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
   session_.caller_name = CallerName(caller);

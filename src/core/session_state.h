@@ -51,7 +51,7 @@ struct ServerSettings {
 struct SessionState {
   SessionFlags flags;
 
-  std::string user_id;   // blank-padded to at least 10 characters, upper-cased
+  GuardedText user_id;   // blank-padded to at least 10 characters, upper-cased
   std::string dll_path;  // the module's folder, ending with the folder separator
   ServerSettings server;
   PasswordStore stored_password;

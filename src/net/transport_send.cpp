@@ -48,7 +48,7 @@ uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
   std::shared_ptr<SharedSocket> connection = Current();
   const uint32_t handle = NextRequestHandle();
   const std::vector<uint8_t> frame =
-      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), session_.user_id, text);
+      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), session_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     const std::string body(text);
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%s]\r\n", __LINE__, report_.Caller(), body.c_str());
@@ -65,7 +65,7 @@ int Transport::SendRegistration(const uint8_t* body, size_t length) {
   std::shared_ptr<SharedSocket> connection = Current();
   const std::vector<uint8_t> frame =
       EncodeRequest(kTrRegistration, NextRequestHandle(), FillClientAddress(connection.get()),
-                    session_.user_id, std::string_view(reinterpret_cast<const char*>(body), length));
+                    session_.user_id.Get(), std::string_view(reinterpret_cast<const char*>(body), length));
   return SendOn(connection.get(), frame.data(), frame.size()) == static_cast<int>(frame.size()) ? 0
                                                                                                : -1;
 }

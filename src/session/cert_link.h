@@ -15,7 +15,7 @@ class CertLink final : public cert::CertSession {
   CertLink(SessionState& state, net::Transport& transport, Session& session)
       : state_(state), transport_(transport), session_(session) {}
 
-  std::string LoginUserId() override { return state_.user_id; }
+  std::string LoginUserId() override { return state_.user_id.Get(); }
   bool CertVerified() override { return state_.flags.Test(kCertVerified); }
   // Setting the flag also lets report delivery be registered (again).
   void SetCertVerified(bool on) override;

@@ -75,9 +75,9 @@ std::string Session::ConnectAndLogIn(char* password) {
 }
 
 int Session::CheckVersion() {
-  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.c_str());
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.Get().c_str());
   state_.caller_name = "check_version";
-  std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id);
+  std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id.Get());
   if (connection_.SendText(body, net::kTrVersionCheck) == 0) {
     log_.Write(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
     return -1;
@@ -102,9 +102,9 @@ int Session::CheckVersion() {
 }
 
 int Session::Login(const char* password) {
-  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.c_str());
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.Get().c_str());
   state_.caller_name = "login";
-  std::string body = LoginBody(state_.user_id, password ? password : "");
+  std::string body = LoginBody(state_.user_id.Get(), password ? password : "");
   if (connection_.SendText(body, net::kTrLogin) == 0) {
     log_.Write(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
@@ -123,7 +123,7 @@ int Session::Login(const char* password) {
 int Session::QuerySignedAccounts() {
   log_.Write(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
   state_.caller_name = "TR100135_QuerySignedAccounts";
-  connection_.SendText(SignedAccountsBody(state_.user_id, connection_.LocalAddress()), net::kTrSignedAccounts);
+  connection_.SendText(SignedAccountsBody(state_.user_id.Get(), connection_.LocalAddress()), net::kTrSignedAccounts);
   std::string body;
   int read = connection_.ReadFrameDirect(&body);
   if (read < 0) return read;
@@ -148,7 +148,7 @@ int Session::RegisterAccounts(std::string_view kind, char flag) {
   if (!state_.flags.Test(kCertVerified)) return 0;
   std::string body;
   if (kind == "id") {
-    body = IdRegistrationBody(flag, state_.user_id);
+    body = IdRegistrationBody(flag, state_.user_id.Get());
   } else if (kind == "accounts") {
     std::vector<AccountRecord> accounts = state_.accounts.Snapshot();
     body = AccountsRegistrationBody(flag, accounts);

@@ -25,14 +25,15 @@ std::string Startup::InitQ6(const char* user_id, char* password) {
   // sent must still match): other threads read them without a lock.
   if (steps_.session_running && steps_.session_running()) return text::kAlreadyInitialized;
   session_.version_error.Set("");
-  session_.user_id = std::string(user_id ? user_id : "");
   session_.stored_password.Store(password ? password : "");
   session_.multiplier_index = net::ChooseMultiplierIndex(clock_.PerformanceCounter());
   log_.Write(kLogTrace, "%s(%d): DLL_PATH=%s\r\n", "q6", __LINE__, session_.dll_path.c_str());
-  session_.user_id = NormalizeUserId(session_.user_id);
+  // Orders placed on other threads meanwhile read it (and are refused: no
+  // session runs), so it is set once, whole.
+  session_.user_id.Set(NormalizeUserId(user_id ? user_id : ""));
 
   if (!session_.flags.Test(kInitialized)) {
-    if (!log_.Open(session_.user_id, session_.dll_path) && session_.no_msgbox == 0 &&
+    if (!log_.Open(session_.user_id.Get(), session_.dll_path) && session_.no_msgbox == 0 &&
         platform::ShowMessageBox(text::kLogCreateAsk, nullptr, platform::kMbOkCancelExclamation) ==
             platform::kMessageBoxCancel) {
       return text::kLogCreateStop;

@@ -36,7 +36,7 @@ void ExpectNoProtocolViolations(const q6sim::Server& sim) {
 LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Server>(config)) {
   std::string error;
   if (!sim_->Start(&error)) ADD_FAILURE() << "sandbox: " << error;
-  state.user_id = kUser;
+  state.user_id.Set(kUser);
   state.dll_path = folder.Path();
   state.version_text.Set("10010");
   state.server.address = "127.0.0.1";

@@ -111,7 +111,7 @@ inline bool Eventually(const std::function<bool()>& condition) {
 class TransportFixture : public ::testing::Test {
  protected:
   TransportFixture() {
-    session.user_id = "A123456789";
+    session.user_id.Set("A123456789");
     session.server.address = "127.0.0.1";
     session.server.port = server.Port();
     session.caller_name = "test";

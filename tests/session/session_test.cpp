@@ -100,7 +100,7 @@ class SessionTest : public ::testing::Test {
   struct Rig {
     Rig() : session(state, connection, clock, log, {[this] { ++stops; }, [this] { ++replays; }}) {
       connection.state = &state;
-      state.user_id = "A123456789";
+      state.user_id.Set("A123456789");
       state.version_text.Set("10010");
       connection.accounts_body = "0002" + Record('S', "9A95", "1234567") + Record('F', "F000000", "7654321");
     }

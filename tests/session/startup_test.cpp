@@ -63,7 +63,7 @@ TEST_F(StartupTest, GoodSettingsReachTheConnectionStep) {
                 "log_file=2048\nProxyAddress=proxy.local\nProxyPort=3128\nProxyAccount=u\n"
                 "ProxyPassword=p\n");
   EXPECT_EQ(Init("a123"), "connected");
-  EXPECT_EQ(session_.user_id, "A123      ");
+  EXPECT_EQ(session_.user_id.Get(), "A123      ");
   EXPECT_EQ(session_.server.address, "127.0.0.1");
   EXPECT_EQ(session_.server.port, 7001);
   EXPECT_EQ(session_.server.proxy_address, "proxy.local");
@@ -116,7 +116,7 @@ TEST_F(StartupTest, WhileASessionRunsInitChangesNothingItUses) {
   clock_.SetPerformanceCounter(41);
   char second[] = "second";
   EXPECT_EQ(Init("b77", second), text::kAlreadyInitialized);
-  EXPECT_EQ(session_.user_id, "A1        ");
+  EXPECT_EQ(session_.user_id.Get(), "A1        ");
   char recovered[16];
   session_.stored_password.Recover(recovered, sizeof recovered);
   EXPECT_STREQ(recovered, "first");

@@ -33,7 +33,7 @@ enum class Mode {
 class FaultRig {
  public:
   FaultRig() {
-    session.user_id = "A123456789";
+    session.user_id.Set("A123456789");
     session.server.address = "127.0.0.1";
     session.server.port = server.Port();
     session.version_text.Set("10010");
