@@ -444,8 +444,8 @@ Outcome Soak::Run() {
          ThreadNames() + ")");
   if (after.file_handles > before.file_handles)
     Fail("file handles left after log_out: " + std::to_string(after.file_handles - before.file_handles));
-#if defined(__SANITIZE_ADDRESS__)
-  out_.rss_checked = false;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  out_.rss_checked = false;  // the sanitizers' own memory grows by design
 #endif
   if (out_.rss_checked && out_.rss_end_kib * 10 > out_.rss_sample_kib * 11)
     Fail("memory grew more than 10 % after the first " + std::to_string(sample_after_) + " orders");

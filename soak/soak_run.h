@@ -52,7 +52,7 @@ struct Outcome {
   // Process.
   int64_t rss_sample_kib = 0, rss_end_kib = 0;
   int rss_sample_after = 0;
-  bool rss_checked = true;                  // not under AddressSanitizer (its quarantine grows)
+  bool rss_checked = true;                  // not under a sanitizer (its own memory grows)
   int threads_before = 0, threads_after = 0;
   int handles_before = 0, handles_after = 0;
   double seconds = 0;
