@@ -27,7 +27,7 @@ const char* CallerName(std::string_view caller) {
 orders::SendOutcome TransportOrderChannel::Send(std::string_view caller, std::string_view body,
                                                 uint16_t tr_code) {
   session_.caller_name = CallerName(caller);
-  const uint32_t handle = transport_.SendText(body, tr_code);
+  const uint32_t handle = transport_.SendSessionText(body, tr_code);
   if (handle == 0) return {0, session_.socket_error.Get()};
   return {handle, ""};
 }
@@ -45,6 +45,11 @@ orders::SendOutcome TransportOrderChannel::SendDirect(std::string_view caller, s
   net::PutBigEndian32(frame.data() + net::kOffsetBodyLength, static_cast<uint32_t>(body.size()));
   std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
   session_.caller_name = CallerName(caller);
+  // As every order: never ahead of a reconnection's login on its new
+  // connection.
+  if (!(session_.flags.Test(kInitialized) && session_.flags.Test(kConnected))) {
+    return {0, session_.socket_error.Get()};
+  }
   if (transport_.SendFrame(frame.data(), frame.size()) != static_cast<int>(frame.size())) {
     return {0, session_.socket_error.Get()};
   }

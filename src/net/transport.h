@@ -82,6 +82,11 @@ class Transport {
   // send_to_server_sock1: sends the text as a request body; the handle, or
   // 0 when the reconnection or the send failed (g_sSocketError tells why).
   uint32_t SendText(std::string_view text, uint32_t tr_code);
+  // The same for a request that only a logged-in session may send (orders,
+  // queries): nothing goes out while the session is not Initialized and
+  // Connected after the reconnection step, so a request never overtakes the
+  // login of a reconnection on its new connection.
+  uint32_t SendSessionText(std::string_view text, uint32_t tr_code);
   // send_to_registration_tr: a TR 50002 frame; 0 when sent, -1 otherwise.
   int SendRegistration(const uint8_t* body, size_t length);
   // socket_send_all for a whole frame that the caller filled explicitly.
@@ -131,6 +136,7 @@ class Transport {
   uint64_t IssuedGeneration(int seq) const;
   int ConnectDirect(uint64_t ticket);
   int ConnectThroughProxy(uint64_t ticket);
+  uint32_t Send(std::string_view text, uint32_t tr_code, bool needs_session);
   int SendOn(SharedSocket* connection, const uint8_t* frame, size_t length);
   uint32_t FillClientAddress(SharedSocket* connection);
   // Reads until `reader` holds one whole frame, within limit_ms (-1: no

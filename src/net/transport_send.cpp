@@ -29,7 +29,13 @@ int Transport::SendOn(SharedSocket* connection, const uint8_t* frame, size_t len
   return SocketSendAll(report_, s, frame, static_cast<int>(length), HiddenFrom(frame, length));
 }
 
-uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
+uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) { return Send(text, tr_code, false); }
+
+uint32_t Transport::SendSessionText(std::string_view text, uint32_t tr_code) {
+  return Send(text, tr_code, true);
+}
+
+uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_session) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_server_sock1");
   if (session_.flags.Test(kInitialized) && !session_.flags.Test(kConnected)) {
     log_.Write(kLogConnection, text::kNetLogReconnecting, __LINE__);
@@ -46,6 +52,14 @@ uint32_t Transport::SendText(std::string_view text, uint32_t tr_code) {
     return 0;
   }
   std::shared_ptr<SharedSocket> connection = Current();
+  // Taken before the flags are read: a reconnection clears Initialized
+  // before it installs its connection and sets it again only after its
+  // login, so a new connection seen here with the flags set is logged in.
+  if (needs_session && !(session_.flags.Test(kInitialized) && session_.flags.Test(kConnected))) {
+    report_.Fail(text::kNetNotLoggedIn, report_.Caller());
+    log_.Write(kLogConnection, "q6(%d): %s not sent: no logged-in connection\r\n", __LINE__, report_.Caller());
+    return 0;
+  }
   const uint32_t handle = NextRequestHandle();
   const std::vector<uint8_t> frame =
       EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), session_.user_id.Get(), text);

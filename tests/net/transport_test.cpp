@@ -296,3 +296,23 @@ TEST_F(TransportTest, AReportPushedDuringAHandshakeReadIsHandedOnNotTakenForTheA
 
 }  // namespace
 }  // namespace q6::testing
+
+namespace q6::testing {
+namespace {
+
+// While a reconnection logs in on its new connection (Initialized clear),
+// only the handshake's own requests go out on it; an order waits its turn.
+TEST_F(TransportTest, SessionRequestsNeverOvertakeTheLogin) {
+  ConnectToServer();  // Connected, not yet Initialized: the login is under way
+  EXPECT_EQ(transport.SendSessionText("order", net::kTrStockOrder), 0u);
+  SendAndReceive("login", net::kTrLogin);
+  session.flags.Set(kInitialized);
+  const uint32_t h = transport.SendSessionText("order", net::kTrStockOrder);
+  ServerFrame frame;
+  ASSERT_TRUE(server.ReadFrame(&frame));
+  EXPECT_EQ(frame.handle, h);
+  EXPECT_EQ(frame.body, "order");
+}
+
+}  // namespace
+}  // namespace q6::testing
