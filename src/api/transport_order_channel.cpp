@@ -28,7 +28,7 @@ orders::SendOutcome TransportOrderChannel::Send(std::string_view caller, std::st
                                                 uint16_t tr_code) {
   session_.caller_name = CallerName(caller);
   const uint32_t handle = transport_.SendSessionText(body, tr_code);
-  if (handle == 0) return {0, session_.socket_error.Get()};
+  if (handle == 0) return {0, session_.NotSentText()};
   return {handle, ""};
 }
 
@@ -48,10 +48,10 @@ orders::SendOutcome TransportOrderChannel::SendDirect(std::string_view caller, s
   // As every order: never ahead of a reconnection's login on its new
   // connection.
   if (!(session_.flags.Test(kInitialized) && session_.flags.Test(kConnected))) {
-    return {0, session_.socket_error.Get()};
+    return {0, session_.NotSentText()};
   }
   if (transport_.SendFrame(frame.data(), frame.size()) != static_cast<int>(frame.size())) {
-    return {0, session_.socket_error.Get()};
+    return {0, session_.NotSentText()};
   }
   return {handle, ""};
 }

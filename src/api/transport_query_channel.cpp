@@ -5,7 +5,7 @@ namespace q6 {
 queries::SendOutcome TransportQueryChannel::Send(const char* caller, std::string_view body, uint32_t tr_code) {
   session_.caller_name = caller;
   const uint32_t handle = transport_.SendSessionText(body, tr_code);
-  if (handle == 0) return {0, session_.socket_error.Get()};
+  if (handle == 0) return {0, session_.NotSentText()};
   return {handle, ""};
 }
 

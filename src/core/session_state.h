@@ -58,6 +58,10 @@ struct SessionState {
   AccountTable accounts;
   std::map<int32_t, std::string> error_texts;  // from err_code.txt
 
+  // The text for a request that was not sent: g_sSocketError, or a fixed
+  // text when a new connection has emptied it meanwhile (never "").
+  std::string NotSentText() const;
+
   GuardedText socket_error;   // g_sSocketError: last transport failure
   GuardedText login_error;    // reply text of a failed login
   GuardedText version_error;  // reply text of a failed version check
