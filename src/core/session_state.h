@@ -58,8 +58,9 @@ struct SessionState {
   AccountTable accounts;
   std::map<int32_t, std::string> error_texts;  // from err_code.txt
 
-  // The text for a request that was not sent: g_sSocketError, or a fixed
-  // text when a new connection has emptied it meanwhile (never "").
+  // The text for a request that was not sent: g_sSocketError (with "Error: "
+  // in front when it has no "Error"), or a fixed text when a new connection
+  // has emptied it meanwhile. Always a failure text.
   std::string NotSentText() const;
 
   GuardedText socket_error;   // g_sSocketError: last transport failure

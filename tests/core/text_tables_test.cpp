@@ -4,7 +4,9 @@
 
 #include "core/error_texts.h"
 #include "core/password_store.h"
+#include "core/session_state.h"
 #include "core/user_id.h"
+#include "q6/texts.h"
 
 namespace q6 {
 namespace {
@@ -75,3 +77,16 @@ TEST(UserId, PaddedAndUpperCasedByCharacter) {
 
 }  // namespace
 }  // namespace q6
+
+namespace {
+
+TEST(NotSentText, IsAlwaysAFailureText) {
+  q6::SessionState state;
+  EXPECT_EQ(state.NotSentText(), q6::text::kNotSent);
+  state.socket_error.Set("socket error : 32 @ stock_order2");
+  EXPECT_EQ(state.NotSentText(), "Error: socket error : 32 @ stock_order2");
+  state.socket_error.Set("Error: SERVER TIME-OUT @ login");
+  EXPECT_EQ(state.NotSentText(), "Error: SERVER TIME-OUT @ login");
+}
+
+}  // namespace
