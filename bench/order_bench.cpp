@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_io.h"
 #include "platform/module.h"
 #include "platform/socket.h"
 #include "q6.h"
@@ -44,6 +45,7 @@
 namespace {
 
 using namespace q6;
+using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr char kUser[] = "A123456789";
@@ -63,15 +65,6 @@ void PutBig32(uint8_t* at, uint32_t v) {
 }
 uint32_t GetBig32(const uint8_t* at) {
   return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
-
-bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
-  for (size_t sent = 0; sent < n;) {
-    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
-    if (put <= 0) return false;
-    sent += static_cast<size_t>(put);
-  }
-  return true;
 }
 
 double ThreadCpuMicros() {

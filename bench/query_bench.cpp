@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_io.h"
 #include "api/transport_query_channel.h"
 #include "core/session_state.h"
 #include "log/log.h"
@@ -31,30 +32,14 @@
 namespace {
 
 using namespace q6;
+using bench::RecvAll;
+using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr int kRecords = 999;
 constexpr int kPageRecords = 100;
 constexpr size_t kCompressedReply = 64 * 1024;
 const char kUser[] = "A123456789";
-
-bool RecvAll(platform::SocketHandle s, uint8_t* data, size_t n) {
-  for (size_t have = 0; have < n;) {
-    const int got = platform::RecvSome(s, data + have, static_cast<int>(n - have));
-    if (got <= 0) return false;
-    have += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
-  for (size_t sent = 0; sent < n;) {
-    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
-    if (put <= 0) return false;
-    sent += static_cast<size_t>(put);
-  }
-  return true;
-}
 
 std::vector<uint8_t> ReplyFrame(uint32_t tr_code, const std::string& body, bool compressed) {
   std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_io.h"
 #include "core/session_state.h"
 #include "log/log.h"
 #include "net/frame_header.h"
@@ -27,25 +28,9 @@
 namespace {
 
 using namespace q6;
+using bench::RecvAll;
+using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
-
-bool RecvAll(platform::SocketHandle s, uint8_t* data, size_t n) {
-  for (size_t have = 0; have < n;) {
-    const int got = platform::RecvSome(s, data + have, static_cast<int>(n - have));
-    if (got <= 0) return false;
-    have += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
-  for (size_t sent = 0; sent < n;) {
-    const int put = platform::SendSome(s, data + sent, static_cast<int>(n - sent));
-    if (put <= 0) return false;
-    sent += static_cast<size_t>(put);
-  }
-  return true;
-}
 
 // Echoes every whole frame that has arrived as a reply (same handle, TR
 // 16208), all of them in one write: the server answers as fast as a busy
