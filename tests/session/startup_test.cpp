@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/startup.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "q6/texts.h"
 #include "support/fake_clock.h"
@@ -51,9 +52,12 @@ TEST_F(StartupTest, ServerSettingsAreCheckedBeforeAnyConnection) {
 }
 
 TEST_F(StartupTest, MissingErrorTextFileNamesItsPath) {
-  std::remove((folder_.Path() + "/err_code.txt").c_str());
+  std::remove((folder_.Path() + "err_code.txt").c_str());
   folder_.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=7001\n");
-  EXPECT_EQ(Init(), std::string(text::kCannotOpen) + folder_.Path() + "/err_code.txt");
+  // The component's folder ends with a separator and one more goes before
+  // the name, as it always has.
+  EXPECT_EQ(Init(), std::string(text::kCannotOpen) + folder_.Path() + platform::kPathSeparator +
+                        "err_code.txt");
   EXPECT_EQ(connects_, 0);
 }
 

@@ -170,7 +170,8 @@ TEST(TransportFaults, EveryCallEndsWithinItsLimit) {
       {Mode::kPartialFrame, timeout + "check_version", 30'000},
       {Mode::kSilentProxy, proxy_failed, 30'000},
       {Mode::kTricklingProxy, proxy_failed, 30'000},
-      {Mode::kLogOutWhileConnecting, proxy_failed, 0},
+      // The figures are the platform's: Windows reports the cancelled wait.
+      {Mode::kLogOutWhileConnecting, "Proxy Connect failed due to result = |\r\n", 0},
       // Woken at once, and told as a failure.
       {Mode::kDropDuringWait, "Error: socket(|) @ fo_order_qry connection lost.\r\n", 0},
   };

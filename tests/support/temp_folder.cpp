@@ -11,7 +11,7 @@ TempFolder::TempFolder() {
   std::filesystem::path p = std::filesystem::temp_directory_path() /
                             ("q6test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
   std::filesystem::create_directories(p);
-  path_ = p.string() + "/";
+  path_ = p.string() + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 TempFolder::~TempFolder() {
