@@ -1,5 +1,6 @@
-// Whole sessions through q6x64.dll as a host program loads it, against the
-// sandbox server running natively on loopback.
+// Whole sessions through q6x64.dll as a host program loads it (a signed
+// order and a query among the steps), against the sandbox server running
+// natively on loopback.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,10 @@ using AddCaFn = BSTR (*)(const char*, const char*, const char*, const char*, con
 using VerifyFn = BSTR (*)(const char*, const char*);
 using IntFn = int (*)();
 using FifoFn = int (*)(char*);
+using StockOrderFn = BSTR (*)(const char*, const char*, const char*, const char*, const char*,
+                              const char*, const char*, const char*, const char*);
+using BalanceFn = BSTR (*)(const char*, const char*, const char*, const char*, const char*,
+                           const char*, const char*, const char*, const char*);
 
 constexpr char kUser[] = "DEMO000001";
 
@@ -60,6 +65,24 @@ TEST(DllSession, WholeSessionThroughTheLoadedDll) {
       "9A95", "1234567", kUser, (std::string(Q6_CERTS) + kUser).c_str(), "q6demo"));
   EXPECT_EQ(registered.find("Error"), std::string::npos) << registered;
   EXPECT_EQ(Take(Export<VerifyFn>(dll, "verify_ca_pass")("9A95", "1234567")), "");
+
+  // A signed stock order: the sandbox acknowledges it and books it under the
+  // sequence and number the acknowledgement carries, working below the
+  // market price.
+  const std::string ack = Take(Export<StockOrderFn>(dll, "stock_order2")(
+      "B", "9A95", "1234567", "2330", "00", "500", "1", " ", "ROD"));
+  ASSERT_EQ(ack.size(), 149u) << ack;
+  EXPECT_EQ(ack.substr(0, 2), "01");
+  const std::string booked = Steer(ports.control, "orders");
+  EXPECT_NE(booked.find(" | " + ack.substr(38, 6) + " " + ack.substr(66, 5) + " " + kUser),
+            std::string::npos) << booked;
+  EXPECT_NE(booked.find(": working"), std::string::npos) << booked;
+
+  // A query: the stock the demo account holds, one record after the head.
+  const std::string balance = Take(Export<BalanceFn>(dll, "stock_balance_qry")(
+      "0000", "0010", "0000", "0000", "0", "", "9A95", "1234567", "30"));
+  ASSERT_EQ(balance.size(), 58u + 4u + 49u) << balance;
+  EXPECT_EQ(balance.substr(58, 24), "00019A95   12345672330  ");
 
   // A pushed report wakes a second opener of the named event.
   const std::string event_name = Take(Export<Text0>(dll, "get_response_evtname")());
