@@ -1,14 +1,13 @@
-// The eight entry points over one process-wide selection. See signer_api.h
-// for the conventions (automation strings, ownership, outcome codes).
-#include <openssl/crypto.h>
-
+// The eight entry points over one process-wide selection, the same on every
+// system; the crypto work goes through credential.h. See signer_api.h for
+// the conventions (automation strings, ownership, outcome codes).
 #include <ctime>
+#include <memory>
 #include <mutex>
-#include <optional>
 
+#include "base64.h"
 #include "credential.h"
 #include "platform/codepage.h"
-#include "signatures.h"
 #include "signer/texts.h"
 #include "signer_api.h"
 #include "wide_text.h"
@@ -18,16 +17,12 @@ namespace {
 
 class SignerState {
  public:
-  SignerState() {
-    // Starting OpenSSL before this object exists makes its exit-time
-    // clean-up run after this object's destructor has freed the key.
-    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
-  }
+  SignerState() { StartCryptoLibrary(); }
 
-  std::mutex mutex;                  // guards everything below
-  std::optional<Credential> selected;  // the certificate that signs
-  int code = SIGNER_OK;              // outcome of the last call that can fail
-  std::u16string message;            // its readable text
+  std::mutex mutex;                      // guards everything below
+  std::unique_ptr<Credential> selected;  // the certificate that signs
+  int code = SIGNER_OK;                  // outcome of the last call that can fail
+  std::u16string message;                // its readable text
 
   void Succeed() {
     code = SIGNER_OK;
@@ -46,10 +41,35 @@ SignerState& State() {
   return state;
 }
 
-std::string ArgumentUtf8(SignerBstr s) { return Utf16ToUtf8(platform::WideStringView(s)); }
+std::u16string Argument(SignerBstr s) { return std::u16string(platform::WideStringView(s)); }
 
 SignerBstr AsciiResult(const std::string& text) {
   return NewWideString(std::u16string(text.begin(), text.end()));
+}
+
+// Opens the file and checks that its certificate may sign for the user now:
+// the subject's commonName equals user_id once trailing blanks are removed
+// (character for character), and now lies inside the validity period.
+OpenResult OpenForUser(const std::u16string& pfx_path, const std::u16string& password,
+                       const std::u16string& user_id, std::time_t now,
+                       std::unique_ptr<Credential>* out) {
+  std::unique_ptr<Credential> credential;
+  OpenResult opened = OpenCredential(pfx_path, password, &credential);
+  if (opened.failure != OpenFailure::kNone) return opened;
+  std::u16string wanted = user_id;
+  while (!wanted.empty() && wanted.back() == u' ') wanted.pop_back();
+  const std::u16string name = credential->CommonName();
+  if (name != wanted) {
+    return {OpenFailure::kOtherUser, "CN=" + Utf16ToUtf8(name) + ", user " + Utf16ToUtf8(wanted)};
+  }
+  std::string bound;
+  switch (credential->ValidityAt(now, &bound)) {
+    case Validity::kNotYetValid: return {OpenFailure::kNotYetValid, bound};
+    case Validity::kExpired: return {OpenFailure::kExpired, bound};
+    case Validity::kValid: break;
+  }
+  *out = std::move(credential);
+  return {};
 }
 
 void FailOpen(SignerState& state, const OpenResult& result) {
@@ -64,9 +84,9 @@ void FailOpen(SignerState& state, const OpenResult& result) {
   }
 }
 
-using SignFunction = std::optional<std::string> (*)(const Credential&, std::string_view);
+using SignMethod = std::optional<std::string> (Credential::*)(std::string_view) const;
 
-SignerBstr SignSelected(SignerBstr data, SignFunction sign) {
+SignerBstr SignSelected(SignerBstr data, SignMethod sign) {
   SignerState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (!state.selected) {
@@ -75,9 +95,9 @@ SignerBstr SignSelected(SignerBstr data, SignFunction sign) {
   }
   // The server checks the signed bytes as the component sends its texts.
   std::string bytes = platform::Utf16ToCp950(platform::WideStringView(data));
-  std::optional<std::string> signature = sign(*state.selected, bytes);
+  std::optional<std::string> signature = ((*state.selected).*sign)(bytes);
   if (!signature) {
-    state.Fail(SIGNER_E_SIGN_FAILED, text::kSignerSignFailed, "OpenSSL");
+    state.Fail(SIGNER_E_SIGN_FAILED, text::kSignerSignFailed, kCryptoLibraryName);
     return NewWideString(u"");
   }
   state.Succeed();
@@ -90,7 +110,7 @@ SignerBstr CertificateView(View view) {
   SignerState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (!state.selected) return NewWideString(u"");
-  return AsciiResult(view(state.selected->certificate.get()));
+  return AsciiResult(view(*state.selected));
 }
 
 }  // namespace
@@ -103,27 +123,27 @@ extern "C" {
 SIGNER_EXPORT int SIGNER_CALL selectUser3(SignerBstr user_id, SignerBstr filter, SignerBstr pfx_path,
                                           SignerBstr password) {
   SignerState& state = State();
-  std::string user = ArgumentUtf8(user_id);
-  std::string path = ArgumentUtf8(pfx_path);
+  std::u16string user = Argument(user_id);
+  std::u16string path = Argument(pfx_path);
   std::lock_guard<std::mutex> lock(state.mutex);
   state.selected.reset();  // a failed selection leaves nothing that could sign
-  if (user.find_first_not_of(' ') == std::string::npos || path.empty()) {
+  if (user.find_first_not_of(u' ') == std::u16string::npos || path.empty()) {
     state.Fail(SIGNER_E_ARGUMENT, text::kSignerArgumentMissing, "");
     return state.code;
   }
-  Credential credential;
-  OpenResult result = OpenCredential(path, ArgumentUtf8(password), user, std::time(nullptr), &credential);
+  std::unique_ptr<Credential> credential;
+  OpenResult result = OpenForUser(path, Argument(password), user, std::time(nullptr), &credential);
   FailOpen(state, result);
   if (result.failure == OpenFailure::kNone) state.selected = std::move(credential);
   return state.code;
 }
 
 SIGNER_EXPORT SignerBstr SIGNER_CALL signPkcs7v2(SignerBstr data, int flag) {
-  return SignSelected(data, SignPkcs7Attached);
+  return SignSelected(data, &Credential::SignPkcs7Attached);
 }
 
 SIGNER_EXPORT SignerBstr SIGNER_CALL signP1v2(SignerBstr data, int flag) {
-  return SignSelected(data, SignPkcs1Sha256);
+  return SignSelected(data, &Credential::SignPkcs1Sha256);
 }
 
 SIGNER_EXPORT SignerBstr SIGNER_CALL getErrorMessage(void) {
@@ -139,10 +159,12 @@ SIGNER_EXPORT int SIGNER_CALL getErrorCode(void) {
 }
 
 SIGNER_EXPORT SignerBstr SIGNER_CALL getCert(void) {
-  return CertificateView([](X509* c) { return Base64(CertificateDer(c)); });
+  return CertificateView([](const Credential& c) { return Base64(c.CertificateDer()); });
 }
 
-SIGNER_EXPORT SignerBstr SIGNER_CALL getCertSerial(void) { return CertificateView(SerialHex); }
+SIGNER_EXPORT SignerBstr SIGNER_CALL getCertSerial(void) {
+  return CertificateView([](const Credential& c) { return c.SerialHex(); });
+}
 
 SIGNER_EXPORT SignerBstr SIGNER_CALL getVersion(void) { return AsciiResult(Q6_SIGNER_VERSION); }
 
