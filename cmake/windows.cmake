@@ -27,6 +27,11 @@ endmacro()
 
 # Windows-only rules for the targets defined under src/ and signer/.
 function(q6_windows_targets)
+  # The DLLs customers get carry no symbol tables or debug data (the static
+  # C++ runtime brings its own); the export tables stay.
+  foreach(dll q6x64 VODoriredevoVAZ_e64)
+    target_link_options(${dll} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  endforeach()
   target_link_libraries(q6platform PUBLIC ws2_32 oleaut32 version)
   # Customers load q6x64.dll by that name: no "lib" in front. Its exports are
   # exactly the ones named, with fixed ordinals, in q6x64.def, and it carries
