@@ -1,7 +1,5 @@
 #include "sim/order_desk.h"
 
-#include <cstdio>
-
 #include "q6sim/texts.h"
 #include "sim/order_reply.h"
 #include "sim/record_field.h"
@@ -122,10 +120,7 @@ class Desk {
       Refuse(request, refusal, "business check");
       return;
     }
-    char date[16], time[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", now_.year, now_.month, now_.day);
-    std::snprintf(time, sizeof time, "%02d%02d%02d", now_.hour, now_.minute, now_.second);
-    BookOrder order = book_.Add(user_.id, request, date, time);
+    BookOrder order = book_.Add(user_.id, request, DateDigits(now_), TimeDigits(now_));
     Ack(kAckNew, order, request.function, true, text::kSimOrderAccepted);
     out_.description += ": accepted as sequence " + order.sequence + " number " + order.number;
     TryToFill(order);

@@ -1,23 +1,10 @@
 #include "sim/order_reply.h"
 
-#include <cstdio>
-
 #include "sim/record_field.h"
+#include "sim/report_record.h"
 
 namespace q6sim {
 namespace {
-
-std::string Date(const q6::platform::LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
-  return text;
-}
-
-std::string Time(const q6::platform::LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", t.hour, t.minute, t.second);
-  return text;
-}
 
 // Stock acknowledgement, 149 bytes.
 namespace stock {
@@ -101,10 +88,10 @@ std::string StockAck(const AckContent& a) {
   Put(&out, kPrice, o.price_field);
   Put(&out, kQuantity, ZeroPadded(o.quantity, 6));
   Put(&out, kSequence, a.order.sequence);
-  Put(&out, kDate, Date(a.now));
+  Put(&out, kDate, DateDigits(a.now));
   Put(&out, kOrderType, o.order_type);
   Put(&out, kFilled, ZeroPadded(a.order.filled, 6));
-  Put(&out, kTime, Time(a.now));
+  Put(&out, kTime, TimeDigits(a.now));
   Put(&out, kNumber, a.order.number);
   Put(&out, kTimeInForce, o.time_in_force);
   Put(&out, kWorking, ZeroPadded(a.order.working, 6));
@@ -145,38 +132,13 @@ std::string FoAck(const AckContent& a) {
   Put(&out, Shifted(kPosition, s), o.order_type);
   Put(&out, Shifted(kFilled, s), ZeroPadded(a.order.filled, 4));
   Put(&out, Shifted(kWorking, s), ZeroPadded(a.order.working, 4));
-  Put(&out, Shifted(kDate, s), Date(a.now));
-  Put(&out, Shifted(kTime, s), Time(a.now));
+  Put(&out, Shifted(kDate, s), DateDigits(a.now));
+  Put(&out, Shifted(kTime, s), TimeDigits(a.now));
   Put(&out, Shifted(kFunction, s), a.function.substr(1, 1));
   Put(&out, Shifted(kStatus, s), a.status);
   PutText(&out, Shifted(kMessage, s), a.message);
   return out;
 }
-
-// Report record: reply code, record type, then the 219-byte body; offsets
-// below are in the record (body offset + 4).
-namespace report {
-constexpr Field kReplyCode{0, 2};
-constexpr Field kRecordType{2, 2};
-constexpr Field kDate{4, 8};
-constexpr Field kMarketBranch{12, 8};
-constexpr Field kAccount{20, 7};
-constexpr Field kNumber{27, 5};
-constexpr Field kSequence{32, 6};
-constexpr Field kCode{38, 10};
-constexpr Field kSide{48, 3};
-constexpr Field kOrderType{51, 2};
-constexpr Field kPrice{53, 10};
-constexpr Field kOrderPrice{63, 10};
-constexpr Field kTimeInForce{73, 3};
-constexpr Field kQuantity{76, 6};
-constexpr Field kWorking{82, 6};
-constexpr Field kFillId{88, 20};
-constexpr Field kStatus{108, 4};
-constexpr Field kMessage{112, 60};
-constexpr Field kLeg{190, 1};
-constexpr Field kTime{191, 6};
-}  // namespace report
 
 // A price in units of 1/divisor, ten characters, '-' first when negative.
 std::string ScaledPrice(int64_t millionths, int64_t divisor) {
@@ -202,13 +164,13 @@ std::string BuildAcknowledgement(const AckContent& ack) {
 }
 
 std::string BuildReport(const ReportContent& r) {
-  using namespace report;
+  using namespace report_record;
   const OrderRequest& o = r.order.order;
   const bool leg2 = r.leg == 2;
   std::string out(kReportSize, ' ');
   Put(&out, kReplyCode, ReportCode(o.product, r.kind));
   Put(&out, kRecordType, r.kind == ReportKind::kFill ? "02" : r.kind == ReportKind::kChange ? "03" : "04");
-  Put(&out, kDate, Date(r.now));
+  Put(&out, kDate, DateDigits(r.now));
   const std::string market_branch = (o.product == Product::kStock ? "S" : "F") + o.branch;
   Put(&out, kMarketBranch, market_branch);
   Put(&out, kAccount, o.account);
@@ -228,7 +190,7 @@ std::string BuildReport(const ReportContent& r) {
   Put(&out, kStatus, "0000");
   PutText(&out, kMessage, r.message);
   Put(&out, kLeg, r.leg == 0 ? " " : std::to_string(r.leg));
-  Put(&out, kTime, Time(r.now));
+  Put(&out, kTime, TimeDigits(r.now));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "sim/record_field.h"
+#include "sim/report_record.h"
 
 namespace q6sim {
 namespace {
@@ -53,6 +54,9 @@ std::string Price12(int64_t millionths) {
   return ZeroPadded(millionths, 12);
 }
 
+// The pushed report record, as the recall reads it.
+namespace pushed = report_record;
+
 // Recall layout (245): prices of nine characters (five integer digits and
 // four decimals) at 14, 75 and 84, where the client's rewrite of the record
 // form puts them.
@@ -77,29 +81,6 @@ constexpr Field kStatus{125, 4};
 constexpr Field kMessage{129, 60};
 constexpr Field kTime{189, 6};
 }  // namespace recall
-
-// Offsets of the pushed report record (see order_reply.cpp).
-namespace pushed {
-constexpr Field kKindAndType{0, 4};
-constexpr Field kDate{4, 8};
-constexpr Field kMarketBranch{12, 8};
-constexpr Field kAccount{20, 7};
-constexpr Field kNumber{27, 5};
-constexpr Field kSequence{32, 6};
-constexpr Field kCode{38, 10};
-constexpr Field kSide{48, 3};
-constexpr Field kOrderType{51, 2};
-constexpr Field kPrice{53, 10};
-constexpr Field kOrderPrice{63, 10};
-constexpr Field kTimeInForce{73, 3};
-constexpr Field kQuantity{76, 6};
-constexpr Field kWorking{82, 6};
-constexpr Field kFillId{88, 20};
-constexpr Field kStatus{108, 4};
-constexpr Field kMessage{112, 60};
-constexpr Field kLeg{190, 1};
-constexpr Field kTime{191, 6};
-}  // namespace pushed
 
 // A ten-character report price (units of 1/10000, or 1/1000 for an 'F'
 // branch) as nine characters: five integer digits and four decimals.
@@ -177,7 +158,7 @@ std::string BigEndian32(uint32_t value) {
 std::string RecallText(std::string_view report) {
   std::string in(report);
   in.resize(223, ' ');
-  const bool thousandths = in[13] == 'F';  // the branch's first character
+  const bool thousandths = pushed::kMarketBranch.In(in)[1] == 'F';  // the branch's first character
   std::string out(kRecallTextSize, ' ');
   auto copy = [&](Field to, Field from) { Put(&out, to, from.In(in)); };
   copy(recall::kKindAndType, pushed::kKindAndType);

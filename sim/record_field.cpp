@@ -48,6 +48,18 @@ std::string PriceText(int64_t millionths) {
   return (negative ? "-" : "") + std::to_string(v / 1000000) + "." + decimals;
 }
 
+std::string DateDigits(const q6::platform::LocalTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
+  return text;
+}
+
+std::string TimeDigits(const q6::platform::LocalTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", t.hour, t.minute, t.second);
+  return text;
+}
+
 }  // namespace q6sim
 
 namespace q6sim {

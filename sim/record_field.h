@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
+
 namespace q6sim {
 
 struct Field {
@@ -29,5 +31,8 @@ void PutText(std::string* out, Field field, std::string_view cp950);
 std::string ZeroPadded(int64_t value, size_t width);
 // A price in millionths as "<int>.<dec>" with the decimals it needs (at least one).
 std::string PriceText(int64_t millionths);
+// The date as YYYYMMDD and the time as HHMMSS, as records carry them.
+std::string DateDigits(const q6::platform::LocalTime& t);
+std::string TimeDigits(const q6::platform::LocalTime& t);
 
 }  // namespace q6sim
