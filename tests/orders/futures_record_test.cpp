@@ -9,6 +9,7 @@
 #include "order_fakes.h"
 #include "orders/change_cancel_record.h"
 #include "q6/texts.h"
+#include "record_expect.h"
 
 namespace q6::orders {
 namespace {
@@ -17,14 +18,16 @@ using F = FuturesField;
 
 FuturesOrderFields LimitBuy() { return {"B", "F000000", "7654321", "TXFA6", "12.5", "2", "LMT", "ROD", "0"}; }
 
-template <size_t N>
-void ExpectFixedFields(const std::string& record, const std::array<Field, N>& fields) {
-  for (const Field& f : fields) {
-    if (!f.fixed.empty()) {
-      EXPECT_EQ(FieldText(record, f), f.fixed) << f.name;
-    }
-  }
-}
+// A price change or cancel case: the market and the caller's fields, then
+// the refusal or the fields the record must hold.
+template <class Fields, class Id>
+struct MarketCase {
+  const char* label;
+  Market market;
+  Fields fields;
+  std::vector<std::pair<Id, std::string_view>> expect;
+  std::string_view refusal = {};
+};
 
 TEST(FuturesRecord, FieldsAndRefusals) {
   struct Case {
@@ -73,30 +76,14 @@ TEST(FuturesRecord, FieldsAndRefusals) {
     SCOPED_TRACE(c.label);
     FuturesOrderFields fields = LimitBuy();
     c.change(fields);
-    Built built = BuildFuturesOrderRecord(fields, "1", accounts);
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(built.refusal(), c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(built.ok()) << built.refusal();
-    ASSERT_EQ(built.record().size(), kFuturesRecordWidth);
-    for (const auto& [field, want] : c.expect) {
-      EXPECT_EQ(FieldText(built.record(), FieldOf(kFuturesFields, field)), want) << FieldOf(kFuturesFields, field).name;
-    }
-    ExpectFixedFields(built.record(), kFuturesFields);
+    testing::ExpectBuilt(BuildFuturesOrderRecord(fields, "1", accounts), c.refusal, kFuturesRecordWidth, kFuturesFields,
+                         c.expect);
   }
 }
 
 TEST(FuturesRecord, PriceChange) {
   using C = PriceChangeField;
-  struct Case {
-    const char* label;
-    Market market;
-    PriceChangeFields fields;
-    std::vector<std::pair<C, std::string_view>> expect;
-    std::string_view refusal = {};
-  };
-  const std::vector<Case> cases = {
+  const std::vector<MarketCase<PriceChangeFields, C>> cases = {
       {"futures spread code", Market::kFutures, {"000123", "A0001", "F000000", "7654321", "TXFA6/B6", "12.5", "1"},
        {{C::kKind, "F"}, {C::kCode, "TXFA6     "}, {C::kPrice, "000012500000"}, {C::kOrdNum, "A0001"},
         {C::kOrdSeq, "000123"}, {C::kPreOrder, "1"}, {C::kLoginFlag, "0"}}},
@@ -121,32 +108,16 @@ TEST(FuturesRecord, PriceChange) {
       {"options code", Market::kOptions, {"000123", "A0001", "F000000", "7654321", "TXO18000C", "1", "0"},
        {}, text::kOrderProductInvalid},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Built built = BuildPriceChangeRecord(c.market, c.fields, "0");
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(built.refusal(), c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(built.ok()) << built.refusal();
-    ASSERT_EQ(built.record().size(), kFuturesRecordWidth);
-    for (const auto& [field, want] : c.expect) {
-      EXPECT_EQ(FieldText(built.record(), FieldOf(kPriceChangeFields, field)), want);
-    }
-    ExpectFixedFields(built.record(), kPriceChangeFields);
+    testing::ExpectBuilt(BuildPriceChangeRecord(c.market, c.fields, "0"), c.refusal, kFuturesRecordWidth,
+                         kPriceChangeFields, c.expect);
   }
 }
 
 TEST(FuturesRecord, Cancel) {
   using C = CancelField;
-  struct Case {
-    const char* label;
-    Market market;
-    CancelFields fields;
-    std::vector<std::pair<C, std::string_view>> expect;
-    std::string_view refusal = {};
-  };
-  const std::vector<Case> cases = {
+  const std::vector<MarketCase<CancelFields, C>> cases = {
       {"futures, 5-character ord_num", Market::kFutures, {"F000000", "7654321", "TXFA6", "000123", "A0001", "x", "1"},
        {{C::kKind, "F"}, {C::kCode, "TXFA6     "}, {C::kCallPut, " "}, {C::kOrdNum, "A0001 "},
         {C::kOrdSeq, "000123"}, {C::kConstant81, "00000000000000000000"}, {C::kPreOrder, "1"}}},
@@ -170,19 +141,10 @@ TEST(FuturesRecord, Cancel) {
        {}, text::kOrderAccountUnknown},
   };
   testing::FakeAccounts accounts;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Built built = BuildCancelRecord(c.market, c.fields, accounts);
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(built.refusal(), c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(built.ok()) << built.refusal();
-    ASSERT_EQ(built.record().size(), kCancelRecordWidth);
-    for (const auto& [field, want] : c.expect) {
-      EXPECT_EQ(FieldText(built.record(), FieldOf(kCancelFields, field)), want);
-    }
-    ExpectFixedFields(built.record(), kCancelFields);
+    testing::ExpectBuilt(BuildCancelRecord(c.market, c.fields, accounts), c.refusal, kCancelRecordWidth, kCancelFields,
+                         c.expect);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "order_fakes.h"
 #include "orders/option_combination.h"
 #include "q6/texts.h"
+#include "record_expect.h"
 
 namespace q6::orders {
 namespace {
@@ -124,22 +125,8 @@ TEST(OptionsRecord, FieldsAndRefusals) {
     SCOPED_TRACE(c.label);
     OptionsOrderFields fields = LimitBuy();
     c.change(fields);
-    Built built = BuildOptionsOrderRecord(fields, "1", accounts);
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(built.refusal(), c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(built.ok()) << built.refusal();
-    ASSERT_EQ(built.record().size(), kOptionsRecordWidth);
-    for (const auto& [field, want] : c.expect) {
-      EXPECT_EQ(FieldText(built.record(), FieldOf(kOptionsFields, field)), want)
-          << FieldOf(kOptionsFields, field).name;
-    }
-    for (const Field& f : kOptionsFields) {
-      if (!f.fixed.empty()) {
-        EXPECT_EQ(FieldText(built.record(), f), f.fixed) << f.name;
-      }
-    }
+    testing::ExpectBuilt(BuildOptionsOrderRecord(fields, "1", accounts), c.refusal, kOptionsRecordWidth, kOptionsFields,
+                         c.expect);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "order_fakes.h"
 #include "q6/texts.h"
+#include "record_expect.h"
 
 namespace q6::orders {
 namespace {
@@ -88,21 +89,8 @@ TEST(StockRecord, FieldsAndRefusals) {
     SCOPED_TRACE(c.label);
     StockRecordFields fields = LimitBuy();
     c.change(fields);
-    Built built = BuildStockRecord(*c.kind, fields, "1", accounts);
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(built.refusal(), c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(built.ok()) << built.refusal();
-    ASSERT_EQ(built.record().size(), kStockRecordWidth);
-    for (const auto& [field, want] : c.expect) {
-      EXPECT_EQ(FieldText(built.record(), StockFieldOf(field)), want) << StockFieldOf(field).name;
-    }
-    for (const Field& f : kStockFields) {
-      if (!f.fixed.empty()) {
-        EXPECT_EQ(FieldText(built.record(), f), f.fixed) << f.name;
-      }
-    }
+    testing::ExpectBuilt(BuildStockRecord(*c.kind, fields, "1", accounts), c.refusal, kStockRecordWidth, kStockFields,
+                         c.expect);
   }
 }
 
