@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "queries/query_args.h"
+
 namespace q6::queries {
 
 class FixedText {
@@ -32,5 +34,16 @@ class FixedText {
  private:
   std::string text_;
 };
+
+// The head the paged queries' bodies start with: the paging fields as the
+// caller gave them (flag, length, next and previous keys, 4 bytes each),
+// then the user id.
+template <class PagedArgs>
+FixedText PagingHead(const PagedArgs& a, std::string_view user_id) {
+  FixedText head;
+  head.Field(TextOf(a.flag), 4).Field(TextOf(a.leng), 4).Field(TextOf(a.next), 4).Field(TextOf(a.prev), 4);
+  head.Field(user_id, 10);
+  return head;
+}
 
 }  // namespace q6::queries

@@ -22,18 +22,22 @@ std::string ProfitLossReply(QueryPorts& ports, const QueryExport& query, const s
   return std::string(SkipElFields(TrimTrailingSpace(reply.text)));
 }
 
+// The head of both profit-and-loss bodies: the query's name, the user, the
+// market and the account.
+template <class ProfitLossArgs>
+FixedText ProfitLossHead(std::string_view name, const ProfitLossArgs& a, std::string_view user_id) {
+  FixedText head;
+  head.Field(name, 30).Field(user_id, 10).Field("S", 1).Field(TextOf(a.branch), 7).Field(TextOf(a.acct), 7);
+  return head;
+}
+
 }  // namespace
 
 std::string StockBalanceBody(const StockBalanceArgs& a, std::string_view user_id) {
   const std::string_view gnbu = TextOf(a.gnbu);
   const bool group = gnbu.substr(0, 1) == "1";
   const bool single = gnbu.substr(0, 1) == "0";
-  return FixedText()
-      .Field(TextOf(a.flag), 4)
-      .Field(TextOf(a.leng), 4)
-      .Field(TextOf(a.next), 4)
-      .Field(TextOf(a.prev), 4)
-      .Field(user_id, 10)
+  return PagingHead(a, user_id)
       .FirstByte(gnbu)
       .Field(group ? TextOf(a.group_name) : "", 16)
       .Field(single ? TextOf(a.branch) : "", 8)
@@ -42,12 +46,7 @@ std::string StockBalanceBody(const StockBalanceArgs& a, std::string_view user_id
 }
 
 std::string BalanceSumBody(const BalanceSumArgs& a, std::string_view user_id) {
-  return FixedText()
-      .Field("UnRealPrtlosSum", 30)
-      .Field(user_id, 10)
-      .Field("S", 1)
-      .Field(TextOf(a.branch), 7)
-      .Field(TextOf(a.acct), 7)
+  return ProfitLossHead("UnRealPrtlosSum", a, user_id)
       .Field("", 6)
       .FirstByte(TextOf(a.ttype))
       .FirstByte(TextOf(a.action))
@@ -56,12 +55,7 @@ std::string BalanceSumBody(const BalanceSumArgs& a, std::string_view user_id) {
 }
 
 std::string BalanceDetailBody(const BalanceDetailArgs& a, std::string_view user_id) {
-  return FixedText()
-      .Field("UnRealPrtlosDetail", 30)
-      .Field(user_id, 10)
-      .Field("S", 1)
-      .Field(TextOf(a.branch), 7)
-      .Field(TextOf(a.acct), 7)
+  return ProfitLossHead("UnRealPrtlosDetail", a, user_id)
       .Field(TextOf(a.stock), 6)
       .FirstByte(TextOf(a.ttype))
       .Field("0000000000000000", 16)

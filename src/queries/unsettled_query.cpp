@@ -19,12 +19,7 @@ bool ArgumentsFit(const UnsettledArgs& a) {
 }  // namespace
 
 std::string UnsettledBody(const UnsettledArgs& a, std::string_view user_id) {
-  return FixedText()
-      .Field(TextOf(a.flag), 4)
-      .Field(TextOf(a.leng), 4)
-      .Field(TextOf(a.next), 4)
-      .Field(TextOf(a.prev), 4)
-      .Field(user_id, 10)
+  return PagingHead(a, user_id)
       .Field("0", 1)  // one account: group queries are not offered
       .Field("", 16)  // the group name is not sent
       .Field("F", 1)
