@@ -3,6 +3,7 @@
 // cancels of the same order, the no-wait mode, and many callers at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -30,6 +31,25 @@ q6sim::OrderState StateOf(q6sim::Server& sim, const std::string& sequence) {
   return q6sim::OrderState::kWorking;
 }
 
+// An acknowledgement of `size` bytes with the reply code `code`.
+::testing::AssertionResult IsAck(const std::string& ack, size_t size, const char* code) {
+  if (ack.size() == size && ack.compare(0, 2, code) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not a " << size << "-byte acknowledgement " << code << ": " << ack;
+}
+
+// Changes, then cancels, a working order: each answered by an
+// acknowledgement of `ack_size` bytes and followed by its report (reply
+// code `report`, record type 03, then 04); the sandbox then holds the order
+// cancelled.
+void ExpectChangedThenCancelled(OrderSession& session, const Booked& order, size_t ack_size, const std::string& report,
+                                const std::function<q6_result()>& change, const std::function<q6_result()>& cancel) {
+  ASSERT_TRUE(IsAck(TakeResult(change()), ack_size, "02"));
+  ASSERT_TRUE(session.WaitForReport(report + "03"));
+  ASSERT_TRUE(IsAck(TakeResult(cancel()), ack_size, "03"));
+  ASSERT_TRUE(session.WaitForReport(report + "04"));
+  EXPECT_EQ(StateOf(session.sim(), order.sequence), q6sim::OrderState::kCancelled);
+}
+
 class OrderExportsE2E : public ::testing::Test {
  protected:
   OrderSession session_;
@@ -38,24 +58,20 @@ class OrderExportsE2E : public ::testing::Test {
 TEST_F(OrderExportsE2E, StockOrderIsAcknowledgedChangedCancelledAndFilled) {
   // A buy below the market stays working.
   std::string ack = TakeResult(stock_order2("B", kStockBranch, kStockAccount, "2330", "00", "500", "1", " ", "ROD"));
-  ASSERT_EQ(ack.size(), 149u) << ack;
-  EXPECT_EQ(ack.substr(0, 2), "01");
+  ASSERT_TRUE(IsAck(ack, 149, "01"));
   const Booked order = LastBooked(session_.sim());
   EXPECT_EQ(ack.substr(38, 6), order.sequence);
   EXPECT_EQ(ack.substr(66, 5), order.number);
-
-  std::string changed = TakeResult(stock_change("B", kStockBranch, kStockAccount, "2330", "00", order.sequence.c_str(),
-                                                order.number.c_str(), "0", "ROD", "550", " "));
-  ASSERT_EQ(changed.size(), 149u) << changed;
-  EXPECT_EQ(changed.substr(0, 2), "02");
-  ASSERT_TRUE(session_.WaitForReport("9103"));
-
-  std::string cancelled = TakeResult(stock_cancel("B", kStockBranch, kStockAccount, "2330", "00",
-                                                  order.sequence.c_str(), order.number.c_str(), "0"));
-  ASSERT_EQ(cancelled.size(), 149u) << cancelled;
-  EXPECT_EQ(cancelled.substr(0, 2), "03");
-  ASSERT_TRUE(session_.WaitForReport("9104"));
-  EXPECT_EQ(StateOf(session_.sim(), order.sequence), q6sim::OrderState::kCancelled);
+  ASSERT_NO_FATAL_FAILURE(ExpectChangedThenCancelled(
+      session_, order, 149, "91",
+      [&] {
+        return stock_change("B", kStockBranch, kStockAccount, "2330", "00", order.sequence.c_str(),
+                            order.number.c_str(), "0", "ROD", "550", " ");
+      },
+      [&] {
+        return stock_cancel("B", kStockBranch, kStockAccount, "2330", "00", order.sequence.c_str(),
+                            order.number.c_str(), "0");
+      }));
 
   // A buy at the market fills at once: its fill report reaches the store.
   ack = TakeResult(stock_order("B", "S9A95", kStockAccount, "2330", "00", "600", "2", " "));
@@ -104,8 +120,7 @@ TEST_F(OrderExportsE2E, EightCallersAtOnceGetEveryOrderAnsweredOnce) {
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kEach; ++i) {
       const std::string& ack = acks[t][i];
-      ASSERT_EQ(ack.size(), 149u) << ack;
-      EXPECT_EQ(ack.substr(0, 2), "01");
+      ASSERT_TRUE(IsAck(ack, 149, "01"));
       // Each caller got the answer to its own order: the quantity it sent.
       EXPECT_EQ(std::stoi(ack.substr(32, 6)), t * 10 + i + 1);
       sequences.insert(ack.substr(38, 6));
@@ -117,33 +132,28 @@ TEST_F(OrderExportsE2E, EightCallersAtOnceGetEveryOrderAnsweredOnce) {
 
 TEST_F(OrderExportsE2E, FuturesOrderChangeCancelAndSpread) {
   std::string ack = TakeResult(future_order("B", kFuturesBranch, kFuturesAccount, "TXFA7", "17000", "1", "LMT", "ROD", "0"));
-  ASSERT_EQ(ack.size(), 184u) << ack;
-  EXPECT_EQ(ack.substr(0, 2), "01");
+  ASSERT_TRUE(IsAck(ack, 184, "01"));
   const Booked order = LastBooked(session_.sim());
   EXPECT_EQ(ack.substr(55, 6), order.sequence);
-
-  std::string changed = TakeResult(future_change(order.sequence.c_str(), order.number.c_str(), kFuturesBranch,
-                                                 kFuturesAccount, "TXFA7", "17100", "0"));
-  ASSERT_EQ(changed.size(), 184u) << changed;
-  EXPECT_EQ(changed.substr(0, 2), "02");
-  ASSERT_TRUE(session_.WaitForReport("9303"));
-
-  std::string cancelled = TakeResult(future_cancel(kFuturesBranch, kFuturesAccount, "TXFA7", order.sequence.c_str(),
-                                                   order.number.c_str(), "0", "0"));
-  ASSERT_EQ(cancelled.size(), 184u) << cancelled;
-  EXPECT_EQ(cancelled.substr(0, 2), "03");
-  ASSERT_TRUE(session_.WaitForReport("9304"));
-  EXPECT_EQ(StateOf(session_.sim(), order.sequence), q6sim::OrderState::kCancelled);
+  ASSERT_NO_FATAL_FAILURE(ExpectChangedThenCancelled(
+      session_, order, 184, "93",
+      [&] {
+        return future_change(order.sequence.c_str(), order.number.c_str(), kFuturesBranch, kFuturesAccount, "TXFA7",
+                             "17100", "0");
+      },
+      [&] {
+        return future_cancel(kFuturesBranch, kFuturesAccount, "TXFA7", order.sequence.c_str(), order.number.c_str(),
+                             "0", "0");
+      }));
 
   // A spread below its price stays working; it is cancelled by its first leg.
   ack = TakeResult(future_order("B", kFuturesBranch, kFuturesAccount, "TXFA7/B7", "30", "1", "LMT", "ROD", "0"));
-  ASSERT_EQ(ack.size(), 184u) << ack;
-  EXPECT_EQ(ack.substr(0, 2), "01");
+  ASSERT_TRUE(IsAck(ack, 184, "01"));
   EXPECT_EQ(ack.substr(18, 10), "TXFA7/B7  ");
   EXPECT_EQ(ack[28], '2');
   const Booked spread = LastBooked(session_.sim());
-  cancelled = TakeResult(future_cancel(kFuturesBranch, kFuturesAccount, "TXFA7", spread.sequence.c_str(),
-                                       spread.number.c_str(), "0", "0"));
+  const std::string cancelled = TakeResult(future_cancel(kFuturesBranch, kFuturesAccount, "TXFA7",
+                                                         spread.sequence.c_str(), spread.number.c_str(), "0", "0"));
   EXPECT_EQ(cancelled.substr(0, 2), "03") << cancelled;
   EXPECT_EQ(StateOf(session_.sim(), spread.sequence), q6sim::OrderState::kCancelled);
 }
@@ -151,30 +161,25 @@ TEST_F(OrderExportsE2E, FuturesOrderChangeCancelAndSpread) {
 TEST_F(OrderExportsE2E, OptionsOrderChangeCancelAndCombination) {
   std::string ack = TakeResult(
       option_order("B", kFuturesBranch, kFuturesAccount, "TXO17500L7", "100", "1", "LMT", "ROD", "0", "S", "", ""));
-  ASSERT_EQ(ack.size(), 189u) << ack;
-  EXPECT_EQ(ack.substr(0, 2), "01");
+  ASSERT_TRUE(IsAck(ack, 189, "01"));
   const Booked order = LastBooked(session_.sim());
   EXPECT_EQ(ack.substr(60, 6), order.sequence);
-
-  std::string changed = TakeResult(option_change(order.sequence.c_str(), order.number.c_str(), kFuturesBranch,
-                                                 kFuturesAccount, "TXO17500L7", "110", "0"));
-  ASSERT_EQ(changed.size(), 189u) << changed;
-  EXPECT_EQ(changed.substr(0, 2), "02");
-  ASSERT_TRUE(session_.WaitForReport("9803"));
-
-  std::string cancelled = TakeResult(option_cancel(kFuturesBranch, kFuturesAccount, "TXO17500L7",
-                                                   order.sequence.c_str(), order.number.c_str(), "0", "0"));
-  ASSERT_EQ(cancelled.size(), 189u) << cancelled;
-  EXPECT_EQ(cancelled.substr(0, 2), "03");
-  ASSERT_TRUE(session_.WaitForReport("9804"));
-  EXPECT_EQ(StateOf(session_.sim(), order.sequence), q6sim::OrderState::kCancelled);
+  ASSERT_NO_FATAL_FAILURE(ExpectChangedThenCancelled(
+      session_, order, 189, "98",
+      [&] {
+        return option_change(order.sequence.c_str(), order.number.c_str(), kFuturesBranch, kFuturesAccount,
+                             "TXO17500L7", "110", "0");
+      },
+      [&] {
+        return option_cancel(kFuturesBranch, kFuturesAccount, "TXO17500L7", order.sequence.c_str(),
+                             order.number.c_str(), "0", "0");
+      }));
 
   // A call spread (same month, other strike, opposite sides: combination 1)
   // at its price fills, one report per leg.
   ack = TakeResult(option_order("B", kFuturesBranch, kFuturesAccount, "TXO17500L7", "3", "1", "LMT", "IOC", "0", "C",
                                 "S", "TXO17600L7"));
-  ASSERT_EQ(ack.size(), 189u) << ack;
-  EXPECT_EQ(ack.substr(0, 2), "01");
+  ASSERT_TRUE(IsAck(ack, 189, "01"));
   EXPECT_EQ(ack[28], '1');
   std::optional<std::string> leg1 = session_.WaitForReport("9702");
   std::optional<std::string> leg2 = session_.WaitForReport("9702");

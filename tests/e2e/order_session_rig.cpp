@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "api/process.h"
 #include "core/reply_text.h"
@@ -14,7 +15,6 @@
 #include "support/unique_name.h"
 
 namespace q6::testing {
-namespace {
 
 q6sim::Config TradingConfig() {
   q6sim::Config config = VerifyingSandboxConfig();
@@ -26,15 +26,13 @@ q6sim::Config TradingConfig() {
   return config;
 }
 
-}  // namespace
-
 std::string TakeResult(q6_result r) {
   std::string s(reinterpret_cast<const char*>(r), q6_result_length(r));
   q6_free_result(r);
   return s;
 }
 
-OrderSession::OrderSession() : sim_(TradingConfig()) {
+OrderSession::OrderSession(q6sim::Config config) : sim_(std::move(config)) {
   std::string error;
   if (!sim_.Start(&error)) ADD_FAILURE() << "sandbox: " << error;
   folder_.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim_.OrderPort()) +

@@ -22,9 +22,12 @@ inline constexpr char kFuturesAccount[] = "7654321";
 // The bytes of a result string; frees it.
 std::string TakeResult(q6_result r);
 
+// The verifying sandbox with market prices for the orders the tests place.
+q6sim::Config TradingConfig();
+
 class OrderSession {
  public:
-  OrderSession();
+  explicit OrderSession(q6sim::Config config = TradingConfig());
   ~OrderSession();  // logs out, stops the sandbox and fails on any protocol violation
 
   q6sim::Server& sim() { return sim_; }

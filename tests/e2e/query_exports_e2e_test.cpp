@@ -5,16 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
-#include "api/process.h"
-#include "core/reply_text.h"
-#include "live_session_rig.h"
 #include "order_session_rig.h"
 #include "platform/clock.h"
 #include "q6/texts.h"
 #include "queries/money_figures.h"
-#include "support/unique_name.h"
 
 namespace q6::testing {
 namespace {
@@ -27,10 +22,10 @@ std::string Today() {
   return text;
 }
 
+// The trading sandbox with figures, holdings and pages of two orders for the
+// queries to find.
 q6sim::Config QueryConfig(bool recall_as_records) {
-  q6sim::Config config = VerifyingSandboxConfig();
-  config.prices["2330"] = 600'000000;
-  config.prices["TXFA7"] = 17500'000000;
+  q6sim::Config config = TradingConfig();
   config.page_size = 2;
   config.recall_as_records = recall_as_records;
   config.day_figures = {1234.5, -1.5};
@@ -40,44 +35,12 @@ q6sim::Config QueryConfig(bool recall_as_records) {
   return config;
 }
 
-// A session through the exports: logged in, the certificate verified.
-class QuerySession {
- public:
-  explicit QuerySession(bool recall_as_records) : sim_(QueryConfig(recall_as_records)) {
-    std::string error;
-    if (!sim_.Start(&error)) ADD_FAILURE() << "sandbox: " << error;
-    folder_.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim_.OrderPort()) +
-                                "\nno_msgbox=1\nno_unsolicited=0\nPRE_CA=10\n");
-    folder_.Write("err_code.txt", "020000No such record\n");
-    const std::string signer = "libVODoriredevoVAZ_e64.so";
-    std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder_.Path() + signer);
-    TheProcess().session.dll_path = folder_.Path();
-    TheProcess().module_handle = ProcessTag();  // a report event of this test's own
-    char password[] = "pass1234";
-    const std::string init = TakeResult(init_q6(kUser, password));
-    if (init != text::kInitSucceeded) ADD_FAILURE() << "init_q6: " << init;
-    const std::string registered = TakeResult(
-        add_acc_ca(kStockBranch, kStockAccount, kUser, (std::string(Q6_TEST_CERTS) + kUser).c_str(), "q6demo"));
-    if (IsErrorReply(registered)) ADD_FAILURE() << "add_acc_ca: " << registered;
-  }
-  ~QuerySession() {
-    log_out();
-    sim_.Stop();
-    ExpectNoProtocolViolations(sim_);
-  }
-  q6sim::Server& sim() { return sim_; }
-
- private:
-  q6sim::Server sim_;
-  TempFolder folder_;
-};
-
 std::string FuturesBuy(const char* price) {
   return TakeResult(future_order("B", kFuturesBranch, kFuturesAccount, "TXFA7", price, "1", "LMT", "ROD", "0"));
 }
 
 TEST(QueryExportsE2E, FuturesPositionsOrderListAndReturnedOrders) {
-  QuerySession session(false);
+  OrderSession session(QueryConfig(false));
   ASSERT_EQ(FuturesBuy("17600").substr(0, 2), "01");  // fills at the market price
   ASSERT_EQ(FuturesBuy("17000").substr(0, 2), "01");  // stays working
   ASSERT_EQ(FuturesBuy("17100").substr(0, 2), "01");
@@ -109,7 +72,7 @@ TEST(QueryExportsE2E, FuturesPositionsOrderListAndReturnedOrders) {
 }
 
 TEST(QueryExportsE2E, StockBalanceAndProfitAndLoss) {
-  QuerySession session(false);
+  OrderSession session(QueryConfig(false));
   const std::string balance =
       TakeResult(stock_balance_qry("0000", "0010", "0000", "0000", "0", "", kStockBranch, kStockAccount, "30"));
   ASSERT_EQ(balance.size(), 58u + 4u + 49u) << balance;
@@ -123,7 +86,7 @@ TEST(QueryExportsE2E, StockBalanceAndProfitAndLoss) {
 }
 
 TEST(QueryExportsE2E, DayAndHistoryFigures) {
-  QuerySession session(false);
+  OrderSession session(QueryConfig(false));
   const std::string day = TakeResult(fo_get_day_info(kFuturesBranch, kFuturesAccount));
   ASSERT_EQ(day.size(), 14u + 4u + 33u * 20u) << day;
   EXPECT_EQ(day.substr(14, 4), "0001");
@@ -144,7 +107,7 @@ TEST(QueryExportsE2E, DayAndHistoryFigures) {
 // Reports of the day come back in the caller's 245-character form whichever
 // form the server answers in.
 void ExpectRecall(bool records) {
-  QuerySession session(records);
+  OrderSession session(QueryConfig(records));
   ASSERT_EQ(TakeResult(stock_order("B", "S9A95", kStockAccount, "2330", "00", "600", "2", " ")).substr(0, 2), "01");
   ASSERT_EQ(FuturesBuy("17600").substr(0, 2), "01");
   std::string recalled;
