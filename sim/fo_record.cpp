@@ -1,5 +1,6 @@
 #include "sim/fo_record.h"
 
+#include "sim/record_check.h"
 #include "sim/record_field.h"
 
 namespace q6sim {
@@ -106,29 +107,6 @@ constexpr Field kPreOrder{101, 1};
 constexpr Field kF{102, 1};
 }  // namespace cancel
 
-class Checker {
- public:
-  Checker(std::string_view record, std::string* error) : r_(record), error_(error) {}
-  bool Is(Field f, std::string_view want, const char* what) {
-    if (f.In(r_) == want) return true;
-    return Fail(std::string(what) + " at offset " + std::to_string(f.offset) + " is '" + std::string(f.In(r_)) +
-                "', expected '" + std::string(want) + "'");
-  }
-  bool All(Field f, char c, const char* what) {
-    if (AllOf(f.In(r_), c)) return true;
-    return Fail(std::string(what) + " at offset " + std::to_string(f.offset) + " is '" + std::string(f.In(r_)) + "'");
-  }
-  bool Fail(std::string text) {
-    if (error_->empty()) *error_ = std::move(text);
-    return false;
-  }
-  std::string Text(Field f) const { return std::string(f.In(r_)); }
-
- private:
-  std::string_view r_;
-  std::string* error_;
-};
-
 // A price of twelve characters: six integer digits and six decimals, or a
 // '-', five integer digits and six decimals.
 bool ReadPrice(std::string_view field, int64_t* out) {
@@ -146,7 +124,7 @@ char CallPutOf(char month) {
   return '?';
 }
 
-bool Head(Checker& c, std::string_view r, OrderRequest* out) {
+bool Head(RecordCheck& c, std::string_view r, OrderRequest* out) {
   out->branch = c.Text(kBranch);
   out->account = c.Text(kAccount);
   if (out->branch.find(' ') != std::string::npos || out->account.find(' ') != std::string::npos)
@@ -157,7 +135,7 @@ bool Head(Checker& c, std::string_view r, OrderRequest* out) {
 
 bool DecodeFutureOrder(std::string_view r, char login, OrderRequest* out, std::string* error) {
   using namespace future;
-  Checker c(r, error);
+  RecordCheck c(r, error);
   out->product = Product::kFuture;
   out->action = OrderAction::kNew;
   out->side = kSide.In(r)[0];
@@ -197,7 +175,7 @@ bool DecodeFutureOrder(std::string_view r, char login, OrderRequest* out, std::s
 
 bool DecodeChange(std::string_view r, char login, OrderRequest* out, std::string* error) {
   using namespace change;
-  Checker c(r, error);
+  RecordCheck c(r, error);
   out->action = OrderAction::kChange;
   if (!Head(c, r, out) || !c.All(kBlanks2, ' ', "blanks") || !c.All(kBlanks7, ' ', "blanks") ||
       !c.Is(kBlank, " ", "blank") || !c.Is(kConst1, "   0", "constant") || !c.Is(kConst2, " 000", "constant") ||
@@ -217,7 +195,7 @@ bool DecodeChange(std::string_view r, char login, OrderRequest* out, std::string
 
 bool DecodeOptionOrder(std::string_view r, char login, OrderRequest* out, std::string* error) {
   using namespace option;
-  Checker c(r, error);
+  RecordCheck c(r, error);
   out->product = Product::kOption;
   out->action = OrderAction::kNew;
   out->side = kSide.In(r)[0];
@@ -259,7 +237,7 @@ bool DecodeOptionOrder(std::string_view r, char login, OrderRequest* out, std::s
 
 bool DecodeCancel(std::string_view r, OrderRequest* out, std::string* error) {
   using namespace cancel;
-  Checker c(r, error);
+  RecordCheck c(r, error);
   out->action = OrderAction::kCancel;
   if (!Head(c, r, out) || !c.Is(kHead, "04F", "function and market") || !c.Is(kZeroFlag, "0", "constant") ||
       !c.All(kPrice, '0', "price of a cancel") || !c.Is(kLmt, "LMT", "constant") ||

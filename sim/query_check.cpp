@@ -29,10 +29,11 @@ Reply QueryError(HandlerContext& context, const char* text, const std::string& n
   return Reply{text};
 }
 
-bool OwnsAccount(const User& user, char market, std::string_view branch, std::string_view account) {
+std::optional<Reply> AccountRefusal(HandlerContext& context, const User& user, char market, const std::string& branch,
+                                    const std::string& account) {
   for (const Account& a : user.accounts)
-    if (a.market == market && a.branch == TrimRight(branch) && a.number == TrimRight(account)) return true;
-  return false;
+    if (a.market == market && a.branch == TrimRight(branch) && a.number == TrimRight(account)) return std::nullopt;
+  return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
 }
 
 std::string PaddedId(const User& user) {

@@ -17,7 +17,10 @@ const User* QueryUser(HandlerContext& context, Reply* reply);
 Reply MalformedQuery(HandlerContext& context, const std::string& what);
 // "Error: ..." texts of the queries.
 Reply QueryError(HandlerContext& context, const char* text, const std::string& note);
-bool OwnsAccount(const User& user, char market, std::string_view branch, std::string_view account);
+// None when the user holds the account in the market; else the account
+// refusal, noted.
+std::optional<Reply> AccountRefusal(HandlerContext& context, const User& user, char market, const std::string& branch,
+                                    const std::string& account);
 // The user id as the client puts it in a body: padded with blanks to 10.
 std::string PaddedId(const User& user);
 

@@ -57,8 +57,7 @@ std::optional<Reply> HandleDayInfo(HandlerContext& context, const Request& reque
   if (b.size() != kSize || kUser.In(b) != PaddedId(*user) || kConstant.In(b) != "O" + std::string(16, ' ') + "F")
     return MalformedQuery(context, "day-information query [" + std::string(b) + "]");
   const std::string branch(kBranch.In(b)), account(kAccount.In(b));
-  if (!OwnsAccount(*user, 'F', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'F', branch, account)) return refusal;
   // 14 bytes of text (the date and the currency), two unused, the record
   // count, four unused, one record of 28 doubles.
   char head[16];
@@ -81,8 +80,7 @@ std::optional<Reply> HandleHistoryInfo(HandlerContext& context, const Request& r
       kConstant.In(b) != "0" + std::string(16, ' ') + "F" || kCurrency.In(b) != "NTD")
     return MalformedQuery(context, "history query [" + std::string(b) + "]");
   const std::string branch(kBranch.In(b)), account(kAccount.In(b));
-  if (!OwnsAccount(*user, 'F', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'F', branch, account)) return refusal;
   if (!AllDigits(kStart.In(b)) || !AllDigits(kEnd.In(b)))
     return QueryError(context, text::kSimQueryDates, "dates " + std::string(b.substr(58, 16)));
   // A configured day whose text starts with a date is sent when the date

@@ -66,8 +66,7 @@ std::optional<Reply> HandleFoOrderQuery(HandlerContext& context, const Request& 
       kMarket.In(b) != "F" || (first_page && !AllOf(kNext.In(b), ' ')))
     return MalformedQuery(context, "order query head [" + std::string(b.substr(0, 68)) + "]");
   const std::string branch(kBranch.In(b)), account(kAccount.In(b));
-  if (!OwnsAccount(*user, 'F', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'F', branch, account)) return refusal;
   if (!AllDigits(kStart.In(b)) || !AllDigits(kEnd.In(b)))
     return QueryError(context, text::kSimQueryDates, "dates " + std::string(b.substr(96, 16)));
   const std::string code(TrimRight(kCode.In(b)));
@@ -106,8 +105,7 @@ std::optional<Reply> HandleReturnedOrderQuery(HandlerContext& context, const Req
   std::string_view b = request.body;
   if (b.size() != 14) return MalformedQuery(context, "returned-order query of " + std::to_string(b.size()) + " bytes");
   const std::string branch(b.substr(0, 7)), account(b.substr(7, 7));
-  if (!OwnsAccount(*user, 'F', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'F', branch, account)) return refusal;
   std::string records;
   int count = 0;
   for (const BookOrder& o : context.book.Orders()) {
@@ -130,8 +128,7 @@ std::optional<Reply> HandleUnsettledQuery(HandlerContext& context, const Request
       kMarket.In(b) != "F" || kFiller.In(b) != " ")
     return MalformedQuery(context, "position query [" + std::string(b) + "]");
   const std::string branch(kBranch.In(b)), account(kAccount.In(b));
-  if (!OwnsAccount(*user, 'F', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'F', branch, account)) return refusal;
   std::string records;
   int count = 0;
   for (const BookOrder& o : context.book.Orders()) {

@@ -141,8 +141,7 @@ std::optional<Reply> HandleStockProfitQuery(HandlerContext& context, const Reque
       (detail && kDetailTail.In(b) != "0000000000000000"))
     return MalformedQuery(context, "profit-and-loss query [" + std::string(b) + "]");
   const std::string branch(TrimRight(kBranch.In(b))), account(TrimRight(kAccount.In(b)));
-  if (!OwnsAccount(*user, 'S', branch, account))
-    return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
+  if (auto refusal = AccountRefusal(context, *user, 'S', branch, account)) return refusal;
   const std::string stock(TrimRight(kStock.In(b)));
   std::string reply = "el,0000,OK," + branch + "," + account + "," + std::string(kType.In(b)) + ",";
   long double cost_total = 0, value_total = 0;
