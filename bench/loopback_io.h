@@ -1,5 +1,5 @@
 // Blocking whole-buffer reads and writes for the benchmarks' plain-socket
-// baselines and loopback servers.
+// baselines and loopback servers, and the plain sockets' connection.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,16 @@ inline bool SendAll(platform::SocketHandle s, const uint8_t* data, size_t n) {
     sent += static_cast<size_t>(put);
   }
   return true;
+}
+
+// A plain socket connected to a loopback server; the caller closes it with
+// ShutdownAndClose.
+inline platform::SocketHandle ConnectLoopback(uint16_t port) {
+  platform::SocketHandle s = platform::OpenTcpSocket();
+  uint32_t loopback = 0;
+  platform::ParseIPv4("127.0.0.1", &loopback);
+  platform::ConnectIPv4(s, loopback, port);
+  return s;
 }
 
 }  // namespace q6::bench

@@ -37,7 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include "latency.h"
 #include "loopback_io.h"
+#include "loopback_server.h"
 #include "platform/module.h"
 #include "platform/socket.h"
 #include "q6.h"
@@ -45,27 +47,21 @@
 namespace {
 
 using namespace q6;
+using bench::FrameAnswerer;
+using bench::LoopbackServer;
+using bench::Percentile;
+using bench::RunCallers;
 using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr char kUser[] = "A123456789";
-constexpr size_t kHeaderSize = 48;
+constexpr size_t kHeaderSize = bench::kFrameHeaderSize;
 constexpr uint32_t kTrOrder = 40001;
 // Stock accounts the server lists: the rate window admits 200 new orders
 // per account in any second, so the orders go round all of them.
 constexpr int kAccounts = 120;
 // Tokens kept ready: more than one benchmark run spends.
 constexpr int kPreCa = 4000;
-
-void PutBig32(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v >> 24);
-  at[1] = static_cast<uint8_t>(v >> 16);
-  at[2] = static_cast<uint8_t>(v >> 8);
-  at[3] = static_cast<uint8_t>(v);
-}
-uint32_t GetBig32(const uint8_t* at) {
-  return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
 
 double ThreadCpuMicros() {
   timespec t{};
@@ -119,30 +115,7 @@ std::string ReplyBody(uint32_t tr, bool* answer) {
 // taken out of the process's.
 class OrderServer {
  public:
-  OrderServer() {
-    listener_ = platform::ListenLoopback(0, &port_);
-    acceptor_ = std::thread([this] {
-      for (;;) {
-        platform::SocketHandle s = platform::Accept(listener_);
-        if (s == platform::kInvalidSocket) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        clients_.push_back(s);
-        workers_.emplace_back([this, s] { Serve(s); });
-      }
-    });
-  }
-  ~OrderServer() {
-    platform::ShutdownSocket(listener_);
-    acceptor_.join();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (platform::SocketHandle s : clients_) platform::ShutdownSocket(s);
-    }
-    for (std::thread& t : workers_) t.join();
-    for (platform::SocketHandle s : clients_) platform::CloseSocket(s);
-    platform::CloseSocket(listener_);
-  }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return server_.Port(); }
   // CPU spent by the server's threads, microseconds, as last published.
   double CpuMicros() const { return cpu_ns_.load() / 1e3; }
   // The first order frame the component sent, for the plain sockets to send.
@@ -157,51 +130,39 @@ class OrderServer {
     if (order_frame_.empty()) order_frame_.assign(frame, frame + length);
   }
 
+  // The reply to one frame: its header with the reply's length and the
+  // reserved fields cleared, then the body; nothing for a frame that goes
+  // unanswered.
+  void Answer(const uint8_t* frame, size_t length, std::vector<uint8_t>& out) {
+    bool answer = false;
+    const uint32_t tr = bench::GetBig32(frame + 12);
+    if (tr == kTrOrder) Keep(frame, length);
+    const std::string body = ReplyBody(tr, &answer);
+    if (!answer) return;
+    const size_t start = out.size();
+    out.insert(out.end(), frame, frame + kHeaderSize);
+    bench::PutBig32(out.data() + start, static_cast<uint32_t>(body.size()));
+    std::memset(out.data() + start + 4, 0, 8);
+    std::memset(out.data() + start + 44, 0, 4);
+    out.insert(out.end(), body.begin(), body.end());
+  }
+
   void Serve(platform::SocketHandle s) {
-    std::vector<uint8_t> in(64 * 1024), out;
-    size_t have = 0;
+    FrameAnswerer frames(s);
     double last_cpu = ThreadCpuMicros();
-    for (;;) {
-      const int got = platform::RecvSome(s, in.data() + have, static_cast<int>(in.size() - have));
-      if (got <= 0) return;
-      have += static_cast<size_t>(got);
-      out.clear();
-      size_t at = 0;
-      while (have - at >= kHeaderSize) {
-        const size_t length = kHeaderSize + GetBig32(in.data() + at);
-        if (length > in.size()) return;
-        if (have - at < length) break;
-        bool answer = false;
-        const uint32_t tr = GetBig32(in.data() + at + 12);
-        if (tr == kTrOrder) Keep(in.data() + at, length);
-        const std::string body = ReplyBody(tr, &answer);
-        if (answer) {
-          const size_t start = out.size();
-          out.insert(out.end(), in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + kHeaderSize));
-          PutBig32(out.data() + start, static_cast<uint32_t>(body.size()));
-          std::memset(out.data() + start + 4, 0, 8);
-          std::memset(out.data() + start + 44, 0, 4);
-          out.insert(out.end(), body.begin(), body.end());
-        }
-        at += length;
-      }
-      std::memmove(in.data(), in.data() + at, have - at);
-      have -= at;
-      if (!out.empty() && !SendAll(s, out.data(), out.size())) return;
+    while (frames.ServeOnce([this](const uint8_t* frame, size_t length, std::vector<uint8_t>& out) {
+      Answer(frame, length, out);
+    })) {
       const double now = ThreadCpuMicros();
       cpu_ns_ += static_cast<uint64_t>((now - last_cpu) * 1e3);
       last_cpu = now;
     }
   }
 
-  platform::SocketHandle listener_;
-  uint16_t port_ = 0;
-  std::thread acceptor_;
-  mutable std::mutex mutex_;  // guards clients_, workers_ and order_frame_
-  std::vector<platform::SocketHandle> clients_;
-  std::vector<std::thread> workers_;
+  mutable std::mutex mutex_;  // guards order_frame_
   std::vector<uint8_t> order_frame_;
   std::atomic<uint64_t> cpu_ns_{0};
+  LoopbackServer server_{[this](platform::SocketHandle s) { Serve(s); }};  // last: stops before the above go
 };
 
 // The component, loaded from its own folder and logged in with its
@@ -299,13 +260,10 @@ class Component {
 class PlainClient {
  public:
   PlainClient(const OrderServer& server, bool poll)
-      : poll_(poll), frame_(server.OrderFrame()), reply_(kHeaderSize + 149) {
-    uint16_t port = server.Port();
-    s_ = platform::OpenTcpSocket();
-    uint32_t loopback = 0;
-    platform::ParseIPv4("127.0.0.1", &loopback);
-    platform::ConnectIPv4(s_, loopback, port);
-  }
+      : poll_(poll),
+        s_(bench::ConnectLoopback(server.Port())),
+        frame_(server.OrderFrame()),
+        reply_(kHeaderSize + 149) {}
   ~PlainClient() { platform::ShutdownAndClose(s_); }
   double Exchange() {
     const auto t0 = std::chrono::steady_clock::now();
@@ -328,15 +286,6 @@ class PlainClient {
   platform::SocketHandle s_;
   std::vector<uint8_t> frame_, reply_;
 };
-
-// Refused orders and failed exchanges are kept as negative values and left
-// out here (the "refused" counter shows how many).
-double Percentile(std::vector<double> v, double p) {
-  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 // One server and one component for the whole program: loading and logging
 // in happen once.
@@ -409,28 +358,6 @@ void BM_OrderRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderRoundTrip)->Iterations(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Runs `each` operations on each of `threads` threads at once; returns every
-// latency and sets *seconds to the wall time of the whole.
-template <typename Op>
-std::vector<double> RunCallers(int threads, int each, Op op, double* seconds) {
-  std::vector<double> all;
-  std::mutex mutex;
-  std::vector<std::thread> callers;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int t = 0; t < threads; ++t) {
-    callers.emplace_back([&, t] {
-      std::vector<double> mine;
-      mine.reserve(each);
-      for (int i = 0; i < each; ++i) mine.push_back(op(t));
-      std::lock_guard<std::mutex> lock(mutex);
-      all.insert(all.end(), mine.begin(), mine.end());
-    });
-  }
-  for (std::thread& c : callers) c.join();
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return all;
-}
-
 void BM_EightCallers(benchmark::State& state) {
   constexpr int kThreads = 8, kEach = 100;
   Rig& rig = TheRig();
@@ -445,15 +372,15 @@ void BM_EightCallers(benchmark::State& state) {
     // full); while the component's callers spend tokens it signs new ones,
     // which is part of what an order costs.
     double s = 0;
-    RunCallers(1, kThreads * kEach / 4, [&](int) { return rig.component.Order(rig.next_account++); }, &s);
+    RunCallers(1, kThreads * kEach / 4, [&](int, int) { return rig.component.Order(rig.next_account++); }, &s);
     single_s += s;
     single_n += kThreads * kEach / 4;
     Component::WaitUntilIdle();
-    std::vector<double> lib = RunCallers(kThreads, kEach, [&](int) { return rig.component.Order(rig.next_account++); }, &s);
+    std::vector<double> lib = RunCallers(kThreads, kEach, [&](int, int) { return rig.component.Order(rig.next_account++); }, &s);
     lib_s += s;
     lib_all.insert(lib_all.end(), lib.begin(), lib.end());
     Component::WaitUntilIdle();
-    std::vector<double> raw = RunCallers(kThreads, kEach, [&](int t) { return plain[t]->Exchange(); }, &s);
+    std::vector<double> raw = RunCallers(kThreads, kEach, [&](int t, int) { return plain[t]->Exchange(); }, &s);
     plain_s += s;
     plain_all.insert(plain_all.end(), raw.begin(), raw.end());
     Component::WaitUntilIdle();

@@ -7,23 +7,24 @@
 //    a plain client that reads the frame and inflates it once.
 //
 // Figures (counters): lib_median_us, raw_median_us, ratio (component /
-// plain, target at most 1.3).
+// plain, target at most 1.3), refused (component calls answered with an
+// error text, left out of the figures).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include "loopback_io.h"
 #include "api/transport_query_channel.h"
-#include "core/session_state.h"
+#include "connected_transport.h"
+#include "latency.h"
 #include "log/log.h"
+#include "loopback_io.h"
+#include "loopback_server.h"
 #include "net/frame_header.h"
-#include "net/transport.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "queries/order_query.h"
@@ -32,6 +33,9 @@
 namespace {
 
 using namespace q6;
+using bench::CompareMedians;
+using bench::ConnectedTransport;
+using bench::LoopbackServer;
 using bench::RecvAll;
 using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
@@ -39,7 +43,7 @@ using Micros = std::chrono::duration<double, std::micro>;
 constexpr int kRecords = 999;
 constexpr int kPageRecords = 100;
 constexpr size_t kCompressedReply = 64 * 1024;
-const char kUser[] = "A123456789";
+constexpr const char* kUser = bench::kBenchUser;
 
 std::vector<uint8_t> ReplyFrame(uint32_t tr_code, const std::string& body, bool compressed) {
   std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
@@ -98,27 +102,8 @@ std::vector<uint8_t> Compressed(const std::string& text) {
 // query page named by the request's next key), same handle.
 class QueryServer {
  public:
-  QueryServer() : pages_(OrderPages()), returned_(Compressed(ReturnedOrders())) {
-    listener_ = platform::ListenLoopback(0, &port_);
-    acceptor_ = std::thread([this] {
-      for (;;) {
-        platform::SocketHandle s = platform::Accept(listener_);
-        if (s == platform::kInvalidSocket) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        clients_.push_back(s);
-        workers_.emplace_back([this, s] { Serve(s); });
-      }
-    });
-  }
-  ~QueryServer() {
-    platform::ShutdownSocket(listener_);
-    acceptor_.join();
-    for (platform::SocketHandle s : clients_) platform::ShutdownSocket(s);
-    for (std::thread& t : workers_) t.join();
-    for (platform::SocketHandle s : clients_) platform::CloseSocket(s);
-    platform::CloseSocket(listener_);
-  }
-  uint16_t Port() const { return port_; }
+  QueryServer() : pages_(OrderPages()), returned_(Compressed(ReturnedOrders())) {}
+  uint16_t Port() const { return server_.Port(); }
 
  private:
   void Serve(platform::SocketHandle s) {
@@ -145,12 +130,7 @@ class QueryServer {
 
   const std::vector<std::vector<uint8_t>> pages_;
   const std::vector<uint8_t> returned_;
-  platform::SocketHandle listener_;
-  uint16_t port_ = 0;
-  std::thread acceptor_;
-  std::mutex mutex_;
-  std::vector<platform::SocketHandle> clients_;
-  std::vector<std::thread> workers_;
+  LoopbackServer server_{[this](platform::SocketHandle s) { Serve(s); }};  // last: stops before the above go
 };
 
 class OneAccount : public queries::QueryAccounts {
@@ -174,53 +154,42 @@ class QueryLogOver : public queries::QueryLog {
 const queries::OrderQueryArgs kOrderArgs{"F000000", "7654321", "", "0", "0", "0", "1", "20261201", "20261212", "N",
                                          " "};
 
-// The component: a connected transport with its receive thread, and the
+// The component: a connected transport with its receive thread, logged in
+// as far as the transport can tell (queries are sent only then), and the
 // query flows over it.
 struct Component {
-  explicit Component(uint16_t port) {
-    session.user_id.Set(kUser);
-    session.server.address = "127.0.0.1";
-    session.server.port = port;
-    if (transport.Connect() == 0) {
-      session.flags.Set(kConnected);
-      transport.StartReceiveThread();
-    }
-  }
+  explicit Component(uint16_t port) : link(port) { link.session.flags.Set(kInitialized); }
+  // One flow's time, or its negative when the flow answered with an error
+  // text (counted in `refused`): a refusal is no round trip.
   template <typename Flow>
   double Micros(Flow flow) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::string result = flow(ports, facts);
     benchmark::DoNotOptimize(result);
-    return ::Micros(std::chrono::steady_clock::now() - t0).count();
+    const double us = ::Micros(std::chrono::steady_clock::now() - t0).count();
+    if (result.compare(0, 5, "Error") != 0) return us;
+    if (refused++ == 0) std::fprintf(stderr, "query refused: %s\n", result.c_str());
+    return -us;
   }
 
-  SessionState session;
-  OperationLog log{platform::SystemClock(), [](const char*) {}};
-  net::Transport transport{session, log, platform::SystemClock()};
-  TransportQueryChannel channel{transport, session};
+  ConnectedTransport link;
+  TransportQueryChannel channel{link.transport, link.session};
   OneAccount accounts;
   queries::QueryRateLimits limits;
-  QueryLogOver query_log{log};
+  QueryLogOver query_log{link.log};
   queries::QueryPorts ports{accounts, channel, limits, platform::SystemClock(), query_log};
   queries::QuerySession facts{true, true, kUser};
+  int refused = 0;
 };
 
 // The same requests and replies on a plain socket.
 struct Plain {
-  explicit Plain(uint16_t port) {
-    s = platform::OpenTcpSocket();
-    uint32_t loopback = 0;
-    platform::ParseIPv4("127.0.0.1", &loopback);
-    platform::ConnectIPv4(s, loopback, port);
-  }
+  explicit Plain(uint16_t port) : s(bench::ConnectLoopback(port)) {}
   ~Plain() { platform::ShutdownAndClose(s); }
 
   // One request; the reply's header and body.
   void Exchange(const std::string& body, uint32_t tr) {
-    std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
-    net::FillRequestHeader(frame.data(), tr, ++handle, 0, kUser);
-    net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
-    std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+    const std::vector<uint8_t> frame = net::EncodeRequest(tr, ++handle, 0, kUser, body);
     SendAll(s, frame.data(), frame.size());
     RecvAll(s, header, sizeof header);
     reply.resize(net::GetBigEndian32(header));
@@ -257,30 +226,11 @@ struct Plain {
   std::vector<uint8_t> reply;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename Library, typename Raw>
-void Compare(benchmark::State& state, int per_block, Library library, Raw raw) {
-  std::vector<double> library_us, raw_us;
-  for (auto _ : state) {
-    // Blocks of each in turn keep both under the same machine load.
-    for (int i = 0; i < per_block; ++i) library_us.push_back(library());
-    for (int i = 0; i < per_block; ++i) raw_us.push_back(raw());
-  }
-  const double lib = Median(library_us), plain = Median(raw_us);
-  state.counters["lib_median_us"] = lib;
-  state.counters["raw_median_us"] = plain;
-  state.counters["ratio"] = lib / plain;
-}
-
 void BM_OrderQuery999RecordsPaged(benchmark::State& state) {
   QueryServer server;
   Component component(server.Port());
   Plain plain(server.Port());
-  Compare(
+  CompareMedians(
       state, 20,
       [&] {
         return component.Micros([](auto& ports, const auto& facts) {
@@ -288,6 +238,7 @@ void BM_OrderQuery999RecordsPaged(benchmark::State& state) {
         });
       },
       [&] { return plain.PagedMicros(); });
+  state.counters["refused"] = component.refused;
 }
 BENCHMARK(BM_OrderQuery999RecordsPaged)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -295,7 +246,7 @@ void BM_CompressedQueryReply64KiB(benchmark::State& state) {
   QueryServer server;
   Component component(server.Port());
   Plain plain(server.Port());
-  Compare(
+  CompareMedians(
       state, 100,
       [&] {
         return component.Micros([](auto& ports, const auto& facts) {
@@ -303,6 +254,7 @@ void BM_CompressedQueryReply64KiB(benchmark::State& state) {
         });
       },
       [&] { return plain.CompressedMicros(); });
+  state.counters["refused"] = component.refused;
 }
 BENCHMARK(BM_CompressedQueryReply64KiB)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

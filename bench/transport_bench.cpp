@@ -9,112 +9,55 @@
 // target at most 3).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "connected_transport.h"
+#include "latency.h"
 #include "loopback_io.h"
-#include "core/session_state.h"
-#include "log/log.h"
+#include "loopback_server.h"
 #include "net/frame_header.h"
-#include "net/transport.h"
-#include "platform/clock.h"
 #include "platform/socket.h"
 
 namespace {
 
 using namespace q6;
+using bench::CompareMedians;
+using bench::FrameAnswerer;
+using bench::LoopbackServer;
+using bench::Percentile;
 using bench::RecvAll;
+using bench::RunCallers;
 using bench::SendAll;
 using Micros = std::chrono::duration<double, std::micro>;
 
-// Echoes every whole frame that has arrived as a reply (same handle, TR
-// 16208), all of them in one write: the server answers as fast as a busy
-// order server would, so the figures measure the client.
-class Echoer {
- public:
-  explicit Echoer(platform::SocketHandle s) : s_(s), in_(64 * 1024) {}
-  bool Serve() {
-    const int got = platform::RecvSome(s_, in_.data() + have_, static_cast<int>(in_.size() - have_));
-    if (got <= 0) return false;
-    have_ += static_cast<size_t>(got);
-    out_.clear();
-    size_t at = 0;
-    while (have_ - at >= net::kHeaderSize) {
-      const size_t length = net::kHeaderSize + net::GetBigEndian32(in_.data() + at);
-      if (length > in_.size()) return false;
-      if (have_ - at < length) break;
-      const size_t start = out_.size();
-      out_.insert(out_.end(), in_.begin() + static_cast<long>(at), in_.begin() + static_cast<long>(at + length));
-      std::memset(out_.data() + start + 4, 0, 8);
-      net::PutBigEndian32(out_.data() + start + net::kOffsetTrCode, 16208);
-      at += length;
-    }
-    std::memmove(in_.data(), in_.data() + at, have_ - at);
-    have_ -= at;
-    return out_.empty() || SendAll(s_, out_.data(), out_.size());
-  }
-
- private:
-  platform::SocketHandle s_;
-  std::vector<uint8_t> in_, out_;
-  size_t have_ = 0;
-};
-
-// Echoes frames on every accepted connection until the connection closes.
+// Echoes every whole frame as a reply (same handle, TR 16208) on every
+// accepted connection until the connection closes: the server answers as
+// fast as a busy order server would, so the figures measure the client.
 class EchoServer {
  public:
-  EchoServer() {
-    listener_ = platform::ListenLoopback(0, &port_);
-    acceptor_ = std::thread([this] {
-      for (;;) {
-        platform::SocketHandle s = platform::Accept(listener_);
-        if (s == platform::kInvalidSocket) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        clients_.push_back(s);
-        workers_.emplace_back([s] {
-          Echoer echoer(s);
-          while (echoer.Serve()) {
-          }
-        });
-      }
-    });
-  }
-  ~EchoServer() {
-    platform::ShutdownSocket(listener_);
-    acceptor_.join();
-    for (platform::SocketHandle s : clients_) platform::ShutdownSocket(s);
-    for (std::thread& t : workers_) t.join();
-    for (platform::SocketHandle s : clients_) platform::CloseSocket(s);
-    platform::CloseSocket(listener_);
-  }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return server_.Port(); }
 
  private:
-  platform::SocketHandle listener_;
-  uint16_t port_ = 0;
-  std::thread acceptor_;
-  std::mutex mutex_;
-  std::vector<platform::SocketHandle> clients_;
-  std::vector<std::thread> workers_;
+  static void Serve(platform::SocketHandle s) {
+    FrameAnswerer frames(s);
+    while (frames.ServeOnce([](const uint8_t* frame, size_t length, std::vector<uint8_t>& out) {
+      const size_t start = out.size();
+      out.insert(out.end(), frame, frame + length);
+      std::memset(out.data() + start + 4, 0, 8);
+      net::PutBigEndian32(out.data() + start + net::kOffsetTrCode, 16208);
+    })) {
+    }
+  }
+
+  LoopbackServer server_{Serve};
 };
 
 // A connected transport with its receive thread running.
-struct Client {
-  explicit Client(uint16_t port) {
-    session.user_id.Set("A123456789");
-    session.server.address = "127.0.0.1";
-    session.server.port = port;
-    session.caller_name = "bench";
-    if (transport.Connect() == 0) {
-      session.flags.Set(kConnected);
-      transport.StartReceiveThread();
-    }
-  }
+struct Client : bench::ConnectedTransport {
+  using ConnectedTransport::ConnectedTransport;
   double RoundTripMicros(const std::string& body) {
     const auto t0 = std::chrono::steady_clock::now();
     const uint32_t h = transport.SendText(body, 16208);
@@ -122,27 +65,15 @@ struct Client {
     benchmark::DoNotOptimize(reply);
     return Micros(std::chrono::steady_clock::now() - t0).count();
   }
-
-  SessionState session;
-  OperationLog log{platform::SystemClock(), [](const char*) {}};
-  net::Transport transport{session, log, platform::SystemClock()};
 };
 
 // The same frame, sent and received on a plain socket.
 struct RawClient {
-  explicit RawClient(uint16_t port) {
-    s = platform::OpenTcpSocket();
-    uint32_t loopback = 0;
-    platform::ParseIPv4("127.0.0.1", &loopback);
-    platform::ConnectIPv4(s, loopback, port);
-  }
+  explicit RawClient(uint16_t port) : s(bench::ConnectLoopback(port)) {}
   ~RawClient() { platform::ShutdownAndClose(s); }
   double RoundTripMicros(const std::string& body) {
     const auto t0 = std::chrono::steady_clock::now();
-    std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
-    net::PutBigEndian32(frame.data(), static_cast<uint32_t>(body.size()));
-    net::FillRequestHeader(frame.data(), 16208, ++handle, 0, "A123456789");
-    std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+    std::vector<uint8_t> frame = net::EncodeRequest(16208, ++handle, 0, bench::kBenchUser, body);
     SendAll(s, frame.data(), frame.size());
     RecvAll(s, frame.data(), frame.size());
     benchmark::DoNotOptimize(frame);
@@ -152,28 +83,15 @@ struct RawClient {
   uint32_t handle = 0;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 const std::string kBody = "ABC123    0123456789 B 20260413 query body";
 
 void BM_RoundTripLibraryVersusRaw(benchmark::State& state) {
   EchoServer server;
   Client client(server.Port());
   RawClient raw(server.Port());
-  std::vector<double> library_us, raw_us;
-  for (auto _ : state) {
-    // Blocks of each in turn keep both under the same machine load, while
-    // each block runs as a caller would run it (one request after another).
-    for (int i = 0; i < 500; ++i) library_us.push_back(client.RoundTripMicros(kBody));
-    for (int i = 0; i < 500; ++i) raw_us.push_back(raw.RoundTripMicros(kBody));
-  }
-  const double lib = Percentile(library_us, 0.5), plain = Percentile(raw_us, 0.5);
-  state.counters["lib_median_us"] = lib;
-  state.counters["raw_median_us"] = plain;
-  state.counters["ratio"] = lib / plain;
+  // Each block runs as a caller would run it: one request after another.
+  CompareMedians(
+      state, 500, [&] { return client.RoundTripMicros(kBody); }, [&] { return raw.RoundTripMicros(kBody); });
 }
 BENCHMARK(BM_RoundTripLibraryVersusRaw)->Iterations(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -186,25 +104,15 @@ void MeasureEightCallers(benchmark::State& state, Pause pause) {
   Client client(server.Port());
   std::vector<double> single;
   std::vector<double> all;
-  auto run = [&](int thread, std::vector<double>& out) {
-    for (int i = 0; i < kPerThread; ++i) {
-      if (int us = pause(thread, i); us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
-      out.push_back(client.RoundTripMicros(kBody));
-    }
+  auto round_trip = [&](int thread, int i) {
+    if (int us = pause(thread, i); us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+    return client.RoundTripMicros(kBody);
   };
   for (auto _ : state) {
-    run(0, single);
-    std::mutex mutex;
-    std::vector<std::thread> callers;
-    for (int t = 0; t < kThreads; ++t) {
-      callers.emplace_back([&, t] {
-        std::vector<double> mine;
-        run(t, mine);
-        std::lock_guard<std::mutex> lock(mutex);
-        all.insert(all.end(), mine.begin(), mine.end());
-      });
-    }
-    for (std::thread& t : callers) t.join();
+    const std::vector<double> one = RunCallers(1, kPerThread, round_trip);
+    single.insert(single.end(), one.begin(), one.end());
+    const std::vector<double> eight = RunCallers(kThreads, kPerThread, round_trip);
+    all.insert(all.end(), eight.begin(), eight.end());
   }
   const double median = Percentile(single, 0.5), p99 = Percentile(all, 0.99);
   state.counters["single_median_us"] = median;
