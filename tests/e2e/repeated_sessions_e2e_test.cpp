@@ -2,6 +2,9 @@
 // the first did, whatever the one before it left behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "platform/sync.h"
@@ -9,6 +12,20 @@
 
 namespace q6::testing {
 namespace {
+
+// Waits up to 5 s until the sandbox holds one live connection of the user:
+// it reads the log-out of the session before on that session's own thread,
+// so a push sent at once may still reach the old connection too.
+bool OneLiveConnection(const q6sim::Server& sim) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    int live = 0;
+    for (const q6sim::Session& s : sim.Sessions()) live += (s.user == kUser && !s.closing) ? 1 : 0;
+    if (live == 1) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 TEST(RepeatedSessionsE2E, EachSessionReceivesItsPushedReport) {
   LiveSession live;
@@ -24,6 +41,7 @@ TEST(RepeatedSessionsE2E, EachSessionReceivesItsPushedReport) {
     while (platform::WaitNamedEventHandle(event, 0)) {
     }
     const std::string record = q6sim::PadReportRecord("9501round " + std::to_string(round));
+    ASSERT_TRUE(OneLiveConnection(live.sim()));
     ASSERT_EQ(live.sim().Push(kUser, record), 1);
     EXPECT_TRUE(platform::WaitNamedEventHandle(event, 5000));
     platform::CloseNamedEventHandle(event);
