@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sim/exam_record.h"
+#include "sim/frame_reader.h"
 #include "sim/server_core.h"
 #include "sim/trace_format.h"
 
@@ -32,21 +33,10 @@ std::string Describe(const ExamRecord& r) {
 
 void ServeExamConnection(ServerCore& core, PeerSocket& connection) {
   const std::string id = "#" + std::to_string(connection.id());
-  std::string header_bytes(kHeaderSize, '\0');
-  while (connection.ReceiveExact(header_bytes.data(), kHeaderSize)) {
-    FrameHeader header = DecodeHeader(header_bytes);
-    if (header.body_length > kMaxBody) {
-      core.tracer().Line(id + " <- header claims " + std::to_string(header.body_length) + " body bytes; closing");
-      return;
-    }
-    std::string frame = header_bytes;
-    frame.resize(kHeaderSize + header.body_length);
-    if (!connection.ReceiveExact(frame.data() + kHeaderSize, header.body_length)) {
-      core.tracer().Line(id + " <- connection ended inside a frame");
-      return;
-    }
+  while (std::optional<IncomingFrame> in = ReceiveFrame(connection, core.tracer(), id, kMaxBody)) {
+    const FrameHeader& header = in->header;
     const std::string user = UserOfHeader(header);
-    core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, frame});
+    core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, in->bytes});
     std::vector<std::string> wrong;
     if (header.marker != kProtocolMarker) wrong.push_back("protocol marker byte is not 0x13");
     if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize)
@@ -58,7 +48,7 @@ void ServeExamConnection(ServerCore& core, PeerSocket& connection) {
       continue;
     }
     ExamSubmission exam;
-    exam.record = DecodeExamRecord(std::string_view(frame).substr(kHeaderSize));
+    exam.record = DecodeExamRecord(in->Body());
     exam.peer = connection.peer();
     exam.time = Stamp(core.clock().Now());
     core.tracer().Line(id + " <- certification test: " + Describe(exam.record));

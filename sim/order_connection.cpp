@@ -1,6 +1,7 @@
 // The order port: read a frame, record and trace it, apply drop and
 // silence, dispatch it to its handler and send the reply under the same TR
 // and handle.
+#include "sim/frame_reader.h"
 #include "sim/request_check.h"
 #include "sim/server_core.h"
 #include "sim/trace_format.h"
@@ -17,23 +18,12 @@ constexpr uint32_t kMaxRequestBody = 1u << 20;
 void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
   const std::string id = "#" + std::to_string(connection.id());
   Session session = connection.Snapshot();
-  std::string header_bytes(kHeaderSize, '\0');
-  while (connection.ReceiveExact(header_bytes.data(), kHeaderSize)) {
-    FrameHeader header = DecodeHeader(header_bytes);
-    if (header.body_length > kMaxRequestBody) {
-      core.tracer().Line(id + " <- header claims " + std::to_string(header.body_length) + " body bytes; closing");
-      break;
-    }
-    std::string frame = header_bytes;
-    frame.resize(kHeaderSize + header.body_length);
-    if (!connection.ReceiveExact(frame.data() + kHeaderSize, header.body_length)) {
-      core.tracer().Line(id + " <- connection ended inside a frame");
-      break;
-    }
+  while (std::optional<IncomingFrame> in = ReceiveFrame(connection, core.tracer(), id, kMaxRequestBody)) {
+    const FrameHeader& header = in->header;
     const std::string user = UserOfHeader(header);
     if (!user.empty()) session.user = user;
     connection.Publish(session);
-    std::string_view body(frame.data() + kHeaderSize, header.body_length);
+    const std::string_view body = in->Body();
     // Decided before the frame is recorded, so a test that sees the frame
     // recorded knows whether it will be answered.
     const bool drop = core.faults().CountFrame(user);
@@ -41,8 +31,8 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
     core.tracer().Line(id + " <- TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle) +
                        " user " + user + " len " + std::to_string(body.size()) + ": " +
                        DescribeRequestBody(header.tr, body));
-    core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, frame});
-    core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, CheckRequestHeader(header_bytes));
+    core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, in->bytes});
+    core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, CheckRequestHeader(in->Head()));
     if (drop) {
       core.tracer().Line(id + " dropped after the counted frames [fault: drop]");
       break;
