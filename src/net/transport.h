@@ -26,6 +26,7 @@
 
 #include "core/session_state.h"
 #include "log/log.h"
+#include "net/connect_within.h"
 #include "net/shared_socket.h"
 #include "net/transport_sink.h"
 #include "net/reply_decoder.h"
@@ -41,7 +42,7 @@ namespace q6::net {
 // Waits and limits; tests shorten the real-time ones.
 struct TransportTimings {
   int64_t wait_step_ms = 2000;      // one wait step of WaitReply and of reads (real time)
-  uint64_t reply_limit_ms = 30000;  // a reply later than this is a time-out (injected clock)
+  uint64_t reply_limit_ms = 30000;  // a reply (or a connect) later than this is a time-out (injected clock)
   int64_t proxy_quiet_ms = 1000;    // a proxy answer ends after this much silence
 };
 
@@ -117,11 +118,14 @@ class Transport {
 
  private:
   std::shared_ptr<SharedSocket> Current() const;
-  // A socket connected to address:port, pending until installed; null with
-  // *error set (0: log_out ended it first). `ticket` is the Disconnect count
-  // when the connection began: a Disconnect since ends it.
+  // A socket connected to address:port within the reply limit, pending
+  // until installed; null with *outcome telling why (and *error the socket
+  // error of a failure). `ticket` is the Disconnect count when the
+  // connection began: a Disconnect since ends it (kEnded).
   std::shared_ptr<SharedSocket> OpenPending(uint64_t ticket, uint32_t address, uint16_t port,
-                                            int* error);
+                                            ConnectOutcome* outcome, int* error);
+  // Sets g_sSocketError for a proxy that could not be reached.
+  void ReportProxyUnreached(ConnectOutcome outcome, int error);
   void Abandon(const std::shared_ptr<SharedSocket>& fresh);
   // Makes `fresh` the connection unless a Disconnect came since `ticket`.
   bool Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t ticket);

@@ -3,6 +3,7 @@
 // a connection that is still being made instead of waiting for it.
 #include <utility>
 
+#include "net/connect_within.h"
 #include "net/proxy_tunnel.h"
 #include "net/transport.h"
 #include "q6/texts.h"
@@ -27,25 +28,39 @@ int Transport::Connect() {
 }
 
 std::shared_ptr<SharedSocket> Transport::OpenPending(uint64_t ticket, uint32_t address,
-                                                     uint16_t port, int* error) {
+                                                     uint16_t port, ConnectOutcome* outcome,
+                                                     int* error) {
   *error = 0;
+  *outcome = ConnectOutcome::kFailed;
   const platform::SocketHandle s = platform::OpenTcpSocket();
   if (s == platform::kInvalidSocket) {
     *error = platform::LastSocketError();
     return nullptr;
   }
   auto fresh = std::make_shared<SharedSocket>(s, ++connection_ids_);
+  const auto ended = [this, ticket] {
+    platform::MutexLock lock(connection_mutex_);
+    return disconnects_ != ticket;
+  };
   {
     platform::MutexLock lock(connection_mutex_);
-    if (disconnects_ != ticket) return nullptr;  // ended before it began
+    if (disconnects_ != ticket) {  // ended before it began
+      *outcome = ConnectOutcome::kEnded;
+      return nullptr;
+    }
     pending_ = fresh;
   }
-  if (platform::ConnectIPv4(s, address, port) != 0) {
-    *error = platform::LastSocketError();
-    Abandon(fresh);
-    return nullptr;
-  }
-  return fresh;
+  // The same limit as a reply: a server that drops connection requests
+  // holds init_q6 (or the timer thread's reconnection) no longer than one
+  // that does not answer.
+  const ConnectLimits limits{timings_.reply_limit_ms, timings_.wait_step_ms};
+  *outcome = ConnectWithin(s, address, port, clock_, limits, ended, error);
+  if (*outcome == ConnectOutcome::kConnected) return fresh;
+  // Disconnect shuts a pending socket, which makes its connect fail: that is
+  // log_out ending it, not the server refusing.
+  if (*outcome == ConnectOutcome::kFailed && ended()) *outcome = ConnectOutcome::kEnded;
+  Abandon(fresh);
+  return nullptr;
 }
 
 void Transport::Abandon(const std::shared_ptr<SharedSocket>& fresh) {
@@ -80,38 +95,63 @@ int Transport::ConnectDirect(uint64_t ticket) {
     log_.Write(kLogError, "q6(%d): socket gethost failed with %d\r\n", __LINE__, error);
     return -1;
   }
+  ConnectOutcome outcome;
   int error = 0;
   std::shared_ptr<SharedSocket> fresh =
-      OpenPending(ticket, address, static_cast<uint16_t>(server.port), &error);
-  if (!fresh) {
+      OpenPending(ticket, address, static_cast<uint16_t>(server.port), &outcome, &error);
+  if (!fresh && outcome == ConnectOutcome::kFailed) {
     report_.Fail(text::kNetConnectError, error);
     log_.Write(kLogError, "q6(%d): socket connect failed with %d\r\n", __LINE__, error);
     Disconnect();
     return -1;
   }
-  if (!Install(fresh, ticket)) {
+  if (!fresh && outcome == ConnectOutcome::kTimedOut) {
+    report_.Fail(text::kNetConnectTimeout, static_cast<int>(timings_.reply_limit_ms));
+    log_.Write(kLogError, "q6(%d): socket connect timed out after %d ms\r\n", __LINE__,
+               static_cast<int>(timings_.reply_limit_ms));
+    Disconnect();
+    return -1;
+  }
+  if (!fresh || !Install(fresh, ticket)) {
     report_.Fail(text::kNetConnectCancelled);
     return -1;
   }
   return 0;
 }
 
+void Transport::ReportProxyUnreached(ConnectOutcome outcome, int error) {
+  const ServerSettings& server = session_.server;
+  log_.Write(kLogConnection, "q6(%d): proxy_socket(%s:%d) failed with err=%d\r\n", __LINE__,
+             server.proxy_address.c_str(), server.proxy_port, error);
+  switch (outcome) {
+    case ConnectOutcome::kTimedOut:
+      report_.Fail(text::kNetProxyConnectTimeout, server.proxy_address.c_str(), server.proxy_port,
+                   static_cast<int>(timings_.reply_limit_ms));
+      break;
+    case ConnectOutcome::kEnded:
+      report_.Fail(text::kNetConnectCancelled);
+      break;
+    default:
+      // Left unset, the caller would report an empty or stale reason.
+      report_.Fail(text::kNetProxyUnreachable, server.proxy_address.c_str(), server.proxy_port,
+                   error);
+  }
+}
+
 int Transport::ConnectThroughProxy(uint64_t ticket) {
   const ServerSettings& server = session_.server;
-  const int proxy_port = server.proxy_port;
+  const uint16_t proxy_port = static_cast<uint16_t>(server.proxy_port);
+  ConnectOutcome outcome = ConnectOutcome::kFailed;
   int error = 0;
   uint32_t proxy_address = 0;
   std::shared_ptr<SharedSocket> fresh;
   if (platform::ResolveIPv4(server.proxy_address.c_str(), &proxy_address)) {
-    fresh = OpenPending(ticket, proxy_address, static_cast<uint16_t>(proxy_port), &error);
+    fresh = OpenPending(ticket, proxy_address, proxy_port, &outcome, &error);
   } else {
     error = platform::LastSocketError();
   }
   if (!fresh) {
-    log_.Write(kLogConnection, "q6(%d): proxy_socket(%s:%d) failed with err=%d\r\n", __LINE__,
-               server.proxy_address.c_str(), proxy_port, error);
-    // Left unset, the caller would report an empty or stale reason.
-    report_.Fail(text::kNetProxyUnreachable, server.proxy_address.c_str(), proxy_port, error);
+    ReportProxyUnreached(outcome, error);
     return -1;
   }
   const ProxyLimits limits{static_cast<int64_t>(timings_.reply_limit_ms), timings_.proxy_quiet_ms,
@@ -125,7 +165,11 @@ int Transport::ConnectThroughProxy(uint64_t ticket) {
                "q6(%d): connect failed due to Proxy Authenticate required, result = 407\r\n",
                __LINE__);
     Abandon(fresh);
-    fresh = OpenPending(ticket, proxy_address, static_cast<uint16_t>(proxy_port), &error);
+    fresh = OpenPending(ticket, proxy_address, proxy_port, &outcome, &error);
+    if (!fresh && outcome != ConnectOutcome::kFailed) {
+      ReportProxyUnreached(outcome, error);
+      return -1;
+    }
     result = fresh ? ConnectHttpProxy(fresh->Socket(), server.address, server.port,
                                       server.proxy_auth, log_, clock_, limits, &error)
                    : -1;

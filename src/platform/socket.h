@@ -25,8 +25,20 @@ bool ResolveIPv4(const char* host, uint32_t* address);
 bool ParseIPv4(const char* text, uint32_t* address);
 
 SocketHandle OpenTcpSocket();
-// 0 on success, -1 on failure.
+// A blocking connect without a limit of its own: 0 on success, -1 on
+// failure. For tools and tests that reach a server of their own on loopback;
+// the component connects with the two calls below, which never wait longer
+// than asked.
 int ConnectIPv4(SocketHandle s, uint32_t address, uint16_t port);
+// A connect in two halves, so that the caller can wait in steps, look at its
+// own clock between them and give up. StartConnectIPv4 begins the connect
+// without waiting for it: 1 connected at once, 0 under way, -1 failed. While
+// it is under way the socket does not block.
+int StartConnectIPv4(SocketHandle s, uint32_t address, uint16_t port);
+// Waits at most timeout_ms (>= 0) for the connect StartConnectIPv4 began: 1
+// connected (the socket blocks again), 0 still under way, -1 failed. A
+// socket shut down meanwhile (ShutdownSocket) fails.
+int WaitConnected(SocketHandle s, int64_t timeout_ms);
 // Bytes sent or received (0 from Recv: the peer closed), -1 on failure.
 int SendSome(SocketHandle s, const void* data, int length);
 int RecvSome(SocketHandle s, void* data, int length);
@@ -53,8 +65,10 @@ void ShutdownSocket(SocketHandle s);
 void CloseSocket(SocketHandle s);
 
 // For test servers on loopback: listens on 127.0.0.1:port (0: any free
-// port) and reports the port bound. kInvalidSocket on failure.
-SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port);
+// port) and reports the port bound. kInvalidSocket on failure. A backlog of
+// 0 makes a listener whose queue is full after one unaccepted connection
+// (further connects then stall, as with a server that drops them).
+SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port, int backlog = 64);
 SocketHandle Accept(SocketHandle listener);
 
 }  // namespace q6::platform

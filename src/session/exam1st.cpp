@@ -4,6 +4,7 @@
 
 #include "core/startup_settings.h"
 #include "log/log.h"
+#include "net/connect_within.h"
 #include "net/frame_header.h"
 #include "net/socket_io.h"
 #include "net/tr_codes.h"
@@ -43,8 +44,12 @@ void CertificationTest::Send(std::string_view user_id, std::string_view branch,
   platform::SocketHandle s = platform::OpenTcpSocket();
   if (s == platform::kInvalidSocket) return;
   uint32_t local = 0;
+  int error = 0;
+  // A test server that drops the connection request holds the caller no
+  // longer than the session's wait limit.
   if (platform::ParseIPv4(host.c_str(), &address) &&
-      platform::ConnectIPv4(s, address, static_cast<uint16_t>(port)) == 0) {
+      net::ConnectWithin(s, address, static_cast<uint16_t>(port), clock_, net::ConnectLimits{},
+                         nullptr, &error) == net::ConnectOutcome::kConnected) {
     platform::LocalEndpoint(s, &local, nullptr);
     platform::LocalTime now = clock_.Now();
     std::string record = BuildExamRecord(
@@ -52,7 +57,6 @@ void CertificationTest::Send(std::string_view user_id, std::string_view branch,
     std::string id(user_id.substr(0, std::min<size_t>(user_id.size(), 11)));
     const std::vector<uint8_t> frame =
         net::EncodeExplicitRequest(id, local, net::kTrCertificationTest, kExamHandle, record);
-    int error = 0;
     net::SendAll(s, frame.data(), frame.size(), &error);  // nothing is reported
   }
   platform::ShutdownAndClose(s);

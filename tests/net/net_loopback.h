@@ -98,6 +98,38 @@ class LoopbackServer {
   uint16_t port_ = 0;
 };
 
+// A listener on 127.0.0.1 whose queue is full: connections sit in it
+// unaccepted, so the system drops further connection requests and a connect
+// to Port() stalls, as with a server behind a firewall that drops them.
+class FullListener {
+ public:
+  FullListener() {
+    listener_ = platform::ListenLoopback(0, &port_, 0);
+    uint32_t loopback = 0;
+    platform::ParseIPv4("127.0.0.1", &loopback);
+    // Fill the queue until a connect stalls (the first one beyond it).
+    for (int i = 0; i < 8 && !stalls_; ++i) {
+      const platform::SocketHandle s = platform::OpenTcpSocket();
+      queued_.push_back(s);
+      const int started = platform::StartConnectIPv4(s, loopback, port_);
+      stalls_ = started == 0 && platform::WaitConnected(s, 200) == 0;
+    }
+  }
+  ~FullListener() {
+    for (platform::SocketHandle s : queued_) platform::ShutdownAndClose(s);
+    platform::ShutdownAndClose(listener_);
+  }
+  uint16_t Port() const { return port_; }
+  // False when this system accepted every connect (the tests then say so).
+  bool Stalls() const { return stalls_; }
+
+ private:
+  platform::SocketHandle listener_ = platform::kInvalidSocket;
+  std::vector<platform::SocketHandle> queued_;
+  uint16_t port_ = 0;
+  bool stalls_ = false;
+};
+
 // Polls a condition with short real sleeps, for at most ~10 s: for things
 // another thread does promptly (never used to let a time-out pass).
 inline bool Eventually(const std::function<bool()>& condition) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "core/reply_text.h"
@@ -27,6 +28,8 @@ enum class Mode {
   kTricklingProxy,
   kLogOutWhileConnecting,  // a silent proxy, and log_out from another thread
   kDropDuringWait,
+  kStalledConnect,             // a server that drops connection requests
+  kLogOutWhileStalledConnect,  // the same, and log_out from another thread
 };
 
 // A session over the real transport against scripted loopback peers.
@@ -60,7 +63,11 @@ class FaultRig {
   // (when `advance`); returns its text and how far the clock had to move.
   std::pair<std::string, uint64_t> WithinLimit(const std::function<std::string()>& call,
                                                bool advance) {
-    auto result = std::async(std::launch::async, call);
+    auto result = std::async(std::launch::async, [this, call] {
+      std::string text = call();
+      called_ = true;
+      return text;
+    });
     uint64_t moved = 0;
     while (advance && result.wait_for(5ms) != std::future_status::ready && moved <= 40'000) {
       clock.Advance(1000);
@@ -115,6 +122,25 @@ class FaultRig {
           while (!stop_ && proxy_.SendBytes("a")) std::this_thread::sleep_for(10ms);
         });
         break;
+      case Mode::kStalledConnect:
+      case Mode::kLogOutWhileStalledConnect:
+        full_.emplace();
+        if (!full_->Stalls()) {
+          ADD_FAILURE() << "a connect to a full listener does not stall here";
+          return "";
+        }
+        session.server.port = full_->Port();
+        if (mode == Mode::kLogOutWhileStalledConnect) {
+          // Until the call returns: a log_out before the connect begins
+          // does not end it.
+          script_ = std::thread([this] {
+            while (!stop_ && !called_) {
+              session_.LogOut();
+              std::this_thread::sleep_for(5ms);
+            }
+          });
+        }
+        break;
       case Mode::kDropDuringWait:
         script_ = std::thread([this] {
           server.Accept();
@@ -150,11 +176,13 @@ class FaultRig {
   SessionState session;
   LoopbackServer server;
   LoopbackServer proxy_;
+  std::optional<FullListener> full_;  // only for the stalled connects
   net::Transport transport{session, log, clock};
   session::TransportServerLink link_{transport};
   session::Session session_{session, link_, clock, log};
   std::thread script_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> called_{false};
 };
 
 TEST(TransportFaults, EveryCallEndsWithinItsLimit) {
@@ -174,6 +202,9 @@ TEST(TransportFaults, EveryCallEndsWithinItsLimit) {
       {Mode::kLogOutWhileConnecting, "Proxy Connect failed due to result = |\r\n", 0},
       // Woken at once, and told as a failure.
       {Mode::kDropDuringWait, "Error: socket(|) @ fo_order_qry connection lost.\r\n", 0},
+      {Mode::kStalledConnect, "Error: socket connect time-out after 30000 ms @ init_socket",
+       30'000},
+      {Mode::kLogOutWhileStalledConnect, text::kNetConnectCancelled, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));

@@ -66,6 +66,66 @@ int ConnectIPv4(SocketHandle s, uint32_t address, uint16_t port) {
   return rc == 0 ? 0 : -1;
 }
 
+namespace {
+
+bool SetBlocking(int fd, bool blocking) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  const int wanted = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+  return wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0;
+}
+
+// Ends a connect attempt: the socket blocks again, the error (if any) stays
+// in errno.
+int EndConnect(int fd, int result) {
+  const int error = errno;
+  SetBlocking(fd, true);
+  errno = error;
+  return result;
+}
+
+}  // namespace
+
+int StartConnectIPv4(SocketHandle s, uint32_t address, uint16_t port) {
+  const int fd = static_cast<int>(s);
+  if (!SetBlocking(fd, false)) return -1;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = address;
+  to.sin_port = htons(port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return EndConnect(fd, 1);
+  // Interrupted, a non-blocking connect goes on by itself.
+  if (errno == EINPROGRESS || errno == EINTR) return 0;
+  return EndConnect(fd, -1);
+}
+
+int WaitConnected(SocketHandle s, int64_t timeout_ms) {
+  const int fd = static_cast<int>(s);
+  pollfd p{fd, POLLOUT, 0};
+  const int rc = ::poll(&p, 1, static_cast<int>(timeout_ms < 0 ? 0 : timeout_ms));
+  if (rc < 0) return errno == EINTR ? 0 : EndConnect(fd, -1);
+  if (rc == 0) return 0;
+  if (p.revents & POLLNVAL) {
+    errno = EBADF;
+    return -1;
+  }
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return EndConnect(fd, -1);
+  if (error != 0) {
+    errno = error;
+    return EndConnect(fd, -1);
+  }
+  // Writable without an error is not enough: a socket shut down while
+  // connecting reports neither.
+  sockaddr_in peer{};
+  socklen_t peer_len = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) {
+    return EndConnect(fd, -1);
+  }
+  return EndConnect(fd, 1);
+}
+
 int SendSome(SocketHandle s, const void* data, int length) {
   ssize_t n;
   do {
@@ -132,7 +192,7 @@ void CloseSocket(SocketHandle s) {
   if (s != kInvalidSocket) ::close(static_cast<int>(s));
 }
 
-SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
+SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port, int backlog) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return kInvalidSocket;
   int one = 1;
@@ -141,7 +201,7 @@ SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   at.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 64) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, backlog) != 0) {
     ::close(fd);
     return kInvalidSocket;
   }

@@ -79,6 +79,69 @@ int ConnectIPv4(SocketHandle s, uint32_t address, uint16_t port) {
   return ::connect(Native(s), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ? 0 : -1;
 }
 
+namespace {
+
+bool SetBlocking(SOCKET s, bool blocking) {
+  u_long non_blocking = blocking ? 0 : 1;
+  return ::ioctlsocket(s, FIONBIO, &non_blocking) == 0;
+}
+
+// Ends a connect attempt: the socket blocks again, the error (if any) stays
+// in WSAGetLastError.
+int EndConnect(SOCKET s, int result) {
+  const int error = WSAGetLastError();
+  SetBlocking(s, true);
+  WSASetLastError(error);
+  return result;
+}
+
+}  // namespace
+
+int StartConnectIPv4(SocketHandle s, uint32_t address, uint16_t port) {
+  if (!SetBlocking(Native(s), false)) return -1;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = address;
+  to.sin_port = htons(port);
+  if (::connect(Native(s), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+    return EndConnect(Native(s), 1);
+  }
+  if (WSAGetLastError() == WSAEWOULDBLOCK) return 0;
+  return EndConnect(Native(s), -1);
+}
+
+int WaitConnected(SocketHandle s, int64_t timeout_ms) {
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(Native(s), &writable);
+  FD_SET(Native(s), &failed);
+  if (timeout_ms < 0) timeout_ms = 0;
+  timeval limit{};
+  limit.tv_sec = static_cast<long>(timeout_ms / 1000);
+  limit.tv_usec = static_cast<long>((timeout_ms % 1000) * 1000);
+  const int rc = ::select(0, nullptr, &writable, &failed, &limit);
+  if (rc == SOCKET_ERROR) return EndConnect(Native(s), -1);
+  if (rc == 0) return 0;
+  int error = 0;
+  int len = sizeof error;
+  if (::getsockopt(Native(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) != 0) {
+    return EndConnect(Native(s), -1);
+  }
+  if (FD_ISSET(Native(s), &failed) || error != 0) {
+    WSASetLastError(error != 0 ? error : WSAECONNREFUSED);
+    return EndConnect(Native(s), -1);
+  }
+  // Writable without an error is not enough: a socket shut down while
+  // connecting reports neither.
+  sockaddr_in peer{};
+  int peer_len = sizeof peer;
+  if (::getpeername(Native(s), reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) {
+    return EndConnect(Native(s), -1);
+  }
+  return EndConnect(Native(s), 1);
+}
+
 int SendSome(SocketHandle s, const void* data, int length) {
   return ::send(Native(s), static_cast<const char*>(data), length, 0);
 }
@@ -136,7 +199,7 @@ void CloseSocket(SocketHandle s) {
   if (s != kInvalidSocket) ::closesocket(Native(s));
 }
 
-SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
+SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port, int backlog) {
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kInvalidSocket;
   // Exclusive use: on Windows SO_REUSEADDR would let another program bind the
@@ -147,7 +210,7 @@ SocketHandle ListenLoopback(uint16_t port, uint16_t* bound_port) {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   at.sin_port = htons(port);
-  if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(s, 64) != 0) {
+  if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(s, backlog) != 0) {
     ::closesocket(s);
     return kInvalidSocket;
   }
