@@ -9,6 +9,7 @@
 #include "log/log.h"
 #include "net/transport.h"
 #include "platform/clock.h"
+#include "session/session_transport_context.h"
 
 namespace q6::bench {
 
@@ -28,7 +29,7 @@ struct ConnectedTransport {
 
   SessionState session;
   OperationLog log{platform::SystemClock(), [](const char*) {}};
-  net::Transport transport{session, log, platform::SystemClock()};
+  net::Transport transport{session::TransportContextOf(session), log, platform::SystemClock()};
 };
 
 }  // namespace q6::bench

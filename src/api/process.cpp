@@ -9,7 +9,7 @@ Process::Process()
     : clock(platform::SystemClock()),
       log(clock),
       responses(log, [this] { return reports::ReportEventName(module_handle); }),
-      transport(session, log, clock),
+      transport(session::TransportContextOf(session), log, clock),
       reply_dispatch(session,
                      session::ReplyDispatchSteps{
                          [this](const std::string& record) { responses.AddResponse(record); },

@@ -16,6 +16,7 @@
 #include "session/exam1st.h"
 #include "session/reply_dispatch.h"
 #include "session/session.h"
+#include "session/session_transport_context.h"
 #include "session/transport_server_link.h"
 
 namespace q6 {

@@ -12,41 +12,14 @@
 #include <map>
 #include <string>
 
+#include "core/guarded_text.h"
 #include "core/password_store.h"
+#include "core/server_settings.h"
 #include "core/session_flags.h"
 #include "platform/sync.h"
 #include "core/account_table.h"
 
 namespace q6 {
-
-// A text written and read from several threads.
-class GuardedText {
- public:
-  std::string Get() const {
-    platform::MutexLock lock(mutex_);
-    return text_;
-  }
-  void Set(std::string text) {
-    platform::MutexLock lock(mutex_);
-    text_ = std::move(text);
-  }
-  bool Empty() const {
-    platform::MutexLock lock(mutex_);
-    return text_.empty();
-  }
-
- private:
-  mutable platform::Mutex mutex_;
-  std::string text_;
-};
-
-struct ServerSettings {
-  std::string address;  // "Address", up to 49 characters
-  int port = 0;         // atoi of "Port"
-  std::string proxy_address;
-  int proxy_port = 0;
-  std::string proxy_auth;  // Base64 of account:password; empty without a proxy account
-};
 
 struct SessionState {
   SessionFlags flags;

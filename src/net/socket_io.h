@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session_state.h"
+#include "core/guarded_text.h"
 #include "log/log.h"
 #include "platform/socket.h"
 

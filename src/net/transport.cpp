@@ -10,9 +10,9 @@
 
 namespace q6::net {
 
-Transport::Transport(SessionState& session, OperationLog& log, platform::Clock& clock)
-    : session_(session), log_(log), clock_(clock),
-      report_{session.socket_error, session.caller_name, log} {}
+Transport::Transport(const TransportContext& context, OperationLog& log, platform::Clock& clock)
+    : context_(context), log_(log), clock_(clock),
+      report_{context.socket_error, context.caller_name, log} {}
 
 Transport::~Transport() { StopReceiveThread(); }
 
@@ -28,7 +28,7 @@ void Transport::Disconnect() {
   {
     platform::MutexLock lock(connection_mutex_);
     ++disconnects_;
-    session_.flags.Clear(kConnected);
+    context_.flags.Clear(kConnected);
     old = std::exchange(connection_, nullptr);
     pending = std::exchange(pending_, nullptr);
   }
@@ -40,7 +40,7 @@ void Transport::Drop(const std::shared_ptr<SharedSocket>& which) {
   {
     platform::MutexLock lock(connection_mutex_);
     if (connection_ == which) {
-      session_.flags.Clear(kConnected);
+      context_.flags.Clear(kConnected);
       connection_.reset();
     }
   }
@@ -53,7 +53,7 @@ void Transport::Ended(SharedSocket& connection) {
 }
 
 std::string Transport::FailureText() const {
-  std::string failure = session_.socket_error.Get();
+  std::string failure = context_.socket_error.Get();
   if (failure.empty()) {
     char text[256];
     std::snprintf(text, sizeof text, text::kNetConnectionLost, __LINE__, report_.Caller());
@@ -86,7 +86,7 @@ uint32_t Transport::NextRequestHandle() {
   const uint64_t generation = slots_.Issue(seq, connection ? connection->Id() : 0);
   issued_here[issued_next++ % issued_here.size()] = Issued{this, seq, generation};
   log_.Write(kLogConnection, "q6(%d): SEQ %d\r\n", __LINE__, seq);
-  return MakeHandle(seq, session_.multiplier_index.load());
+  return MakeHandle(seq, context_.multiplier_index.load());
 }
 
 uint64_t Transport::IssuedGeneration(int seq) const {
@@ -99,7 +99,7 @@ uint64_t Transport::IssuedGeneration(int seq) const {
 }
 
 int Transport::HandleToSeq(uint32_t handle) const {
-  return net::HandleToSeq(handle, session_.multiplier_index.load());
+  return net::HandleToSeq(handle, context_.multiplier_index.load());
 }
 
 void Transport::ForgetClientAddress() {

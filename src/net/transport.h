@@ -24,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/session_state.h"
 #include "log/log.h"
 #include "net/connect_within.h"
 #include "net/shared_socket.h"
@@ -33,6 +32,7 @@
 #include "net/reply_slots.h"
 #include "net/request_handles.h"
 #include "net/socket_io.h"
+#include "net/transport_context.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -51,7 +51,9 @@ inline constexpr size_t kReceiveChunk = 64 * 1024;
 
 class Transport {
  public:
-  Transport(SessionState& session, OperationLog& log, platform::Clock& clock);
+  // `context`: the pieces of the session the transport reads and writes;
+  // each outlives the transport.
+  Transport(const TransportContext& context, OperationLog& log, platform::Clock& clock);
   ~Transport();  // stops and joins the receive thread, closes the connection
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
@@ -159,7 +161,7 @@ class Transport {
   bool ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
   void Dispatch(const std::string& text);
 
-  SessionState& session_;
+  const TransportContext context_;
   OperationLog& log_;
   platform::Clock& clock_;
   SocketReport report_;

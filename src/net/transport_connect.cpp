@@ -12,18 +12,18 @@ namespace q6::net {
 
 int Transport::Connect() {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "init_socket");
-  session_.caller_name = "init_socket";
+  context_.caller_name = "init_socket";
   uint64_t ticket;
   {
     platform::MutexLock lock(connection_mutex_);
     ticket = disconnects_;
   }
-  const ServerSettings& server = session_.server;
+  const ServerSettings& server = context_.server;
   const int result = !server.proxy_address.empty() && server.proxy_port != 0
                          ? ConnectThroughProxy(ticket)
                          : ConnectDirect(ticket);
   // The text reports the last failure; a new connection starts without one.
-  if (result == 0) session_.socket_error.Set("");
+  if (result == 0) context_.socket_error.Set("");
   return result;
 }
 
@@ -87,7 +87,7 @@ bool Transport::Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t tic
 }
 
 int Transport::ConnectDirect(uint64_t ticket) {
-  const ServerSettings& server = session_.server;
+  const ServerSettings& server = context_.server;
   uint32_t address = 0;
   if (!platform::ResolveIPv4(server.address.c_str(), &address)) {
     const int error = platform::LastSocketError();
@@ -120,7 +120,7 @@ int Transport::ConnectDirect(uint64_t ticket) {
 }
 
 void Transport::ReportProxyUnreached(ConnectOutcome outcome, int error) {
-  const ServerSettings& server = session_.server;
+  const ServerSettings& server = context_.server;
   log_.Write(kLogConnection, "q6(%d): proxy_socket(%s:%d) failed with err=%d\r\n", __LINE__,
              server.proxy_address.c_str(), server.proxy_port, error);
   switch (outcome) {
@@ -139,7 +139,7 @@ void Transport::ReportProxyUnreached(ConnectOutcome outcome, int error) {
 }
 
 int Transport::ConnectThroughProxy(uint64_t ticket) {
-  const ServerSettings& server = session_.server;
+  const ServerSettings& server = context_.server;
   const uint16_t proxy_port = static_cast<uint16_t>(server.proxy_port);
   ConnectOutcome outcome = ConnectOutcome::kFailed;
   int error = 0;

@@ -21,7 +21,7 @@ std::string Transport::ReadReply(int64_t timeout_ms, bool* failed) {
   Frame frame;
   const int read = ReadAnswerFrame(timeout_ms, &frame);
   if (failed != nullptr) *failed = read <= 0;
-  if (read <= 0) return session_.socket_error.Get();
+  if (read <= 0) return context_.socket_error.Get();
   return HandleFrame(frame);
 }
 
@@ -98,7 +98,7 @@ int Transport::ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection,
     if (reader.Failed()) {
       // The stream is out of step or hostile: nothing after this can be read.
       report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
-      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, context_.socket_error.Get().c_str());
       if (connection) Drop(connection);
       return -1;
     }
@@ -111,7 +111,7 @@ std::string Transport::HandleFrame(Frame& frame) {
   log_.Write(kLogTrace | kLogRaw, "q6(%d): nHandle(%08X) SEQ %d\r\n", __LINE__,
              frame.header.handle, seq);
   DecodedReply reply = DecodeReply(frame.header, frame.body.data(), frame.body.size(),
-                                   session_.error_texts,
+                                   context_.error_texts,
                                    [](const char* line) { platform::DebugOutput(line); });
   if (reply.raw_body) {
     log_.Write(kLogTrace, "q6(%d): alloc new 0x%08x tr=%d\r\n", __LINE__,
@@ -189,7 +189,7 @@ void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
     if (!ServeBytes(reader, buffer.data(), static_cast<size_t>(got))) break;
   }
   log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
-             session_.socket_error.Get().c_str());
+             context_.socket_error.Get().c_str());
   Drop(connection);
   log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, "RecvFromServerSock1");
 }
@@ -201,7 +201,7 @@ bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
     n -= taken;
     if (reader.Failed()) {
       report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
-      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, session_.socket_error.Get().c_str());
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, context_.socket_error.Get().c_str());
       return false;
     }
     if (!reader.HasFrame()) return true;

@@ -37,11 +37,11 @@ uint32_t Transport::SendSessionText(std::string_view text, uint32_t tr_code) {
 
 uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_session) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_server_sock1");
-  if (session_.flags.Test(kInitialized) && !session_.flags.Test(kConnected)) {
+  if (context_.flags.Test(kInitialized) && !context_.flags.Test(kConnected)) {
     log_.Write(kLogConnection, text::kNetLogReconnecting, __LINE__);
     if (sink_ == nullptr || sink_->Reconnect() != 0) {
       log_.Write(kLogConnection, text::kNetLogReconnectFailed, __LINE__,
-                 session_.socket_error.Get().c_str());
+                 context_.socket_error.Get().c_str());
       return 0;
     }
   }
@@ -55,31 +55,31 @@ uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_ses
   // Taken before the flags are read: a reconnection clears Initialized
   // before it installs its connection and sets it again only after its
   // login, so a new connection seen here with the flags set is logged in.
-  if (needs_session && !(session_.flags.Test(kInitialized) && session_.flags.Test(kConnected))) {
+  if (needs_session && !(context_.flags.Test(kInitialized) && context_.flags.Test(kConnected))) {
     report_.Fail(text::kNetNotLoggedIn, report_.Caller());
     log_.Write(kLogConnection, "q6(%d): %s not sent: no logged-in connection\r\n", __LINE__, report_.Caller());
     return 0;
   }
   const uint32_t handle = NextRequestHandle();
   const std::vector<uint8_t> frame =
-      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), session_.user_id.Get(), text);
+      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     const std::string body(text);
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%s]\r\n", __LINE__, report_.Caller(), body.c_str());
   }
   if (SendOn(connection.get(), frame.data(), frame.size()) < 0) return 0;
-  session_.last_send_tick = clock_.TickCount();
+  context_.last_send_tick = clock_.TickCount();
   return handle;
 }
 
 int Transport::SendRegistration(const uint8_t* body, size_t length) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
-  session_.caller_name = "send_to_registration_tr";
+  context_.caller_name = "send_to_registration_tr";
   if (length > kMaxRequestBody) return -1;
   std::shared_ptr<SharedSocket> connection = Current();
   const std::vector<uint8_t> frame =
       EncodeRequest(kTrRegistration, NextRequestHandle(), FillClientAddress(connection.get()),
-                    session_.user_id.Get(), std::string_view(reinterpret_cast<const char*>(body), length));
+                    context_.user_id.Get(), std::string_view(reinterpret_cast<const char*>(body), length));
   return SendOn(connection.get(), frame.data(), frame.size()) == static_cast<int>(frame.size()) ? 0
                                                                                                : -1;
 }

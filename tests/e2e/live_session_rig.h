@@ -17,6 +17,7 @@
 #include "session/reply_dispatch.h"
 #include "reports/echo_converters.h"
 #include "session/session.h"
+#include "session/session_transport_context.h"
 #include "session/transport_server_link.h"
 #include "sim/sim_server.h"
 #include "support/fake_clock.h"
@@ -51,7 +52,7 @@ class LiveSession {
   SessionState state;
   OperationLog log{clock, [](const char*) {}};
   reports::ResponseStore responses{log, [] { return UniqueEventName("Global\\q6rspE2E"); }};
-  net::Transport transport{state, log, clock};
+  net::Transport transport{session::TransportContextOf(state), log, clock};
   session::ReplyDispatch reply_dispatch{
       state, {[this](const std::string& record) { responses.AddResponse(record); },
               [](const std::string& ack) { return reports::ConvertAcknowledgement(ack).value_or(std::string()); },

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/session_state.h"
+#include "core/guarded_text.h"
+#include "core/server_settings.h"
+#include "core/session_flags.h"
 #include "log/log.h"
 #include "net/frame_header.h"
 #include "net/transport.h"
@@ -140,21 +144,38 @@ inline bool Eventually(const std::function<bool()>& condition) {
   return condition();
 }
 
+// The pieces of session state that a transport works with, owned by the test.
+struct TransportState {
+  GuardedText user_id;
+  ServerSettings server;
+  std::map<int32_t, std::string> error_texts;
+  SessionFlags flags;
+  GuardedText socket_error;
+  std::atomic<const char*> caller_name{nullptr};
+  std::atomic<uint32_t> last_send_tick{0};
+  std::atomic<int> multiplier_index{0};
+
+  net::TransportContext Context() {
+    return {user_id,      server,      error_texts,    flags,
+            socket_error, caller_name, last_send_tick, multiplier_index};
+  }
+};
+
 class TransportFixture : public ::testing::Test {
  protected:
   TransportFixture() {
-    session.user_id.Set("A123456789");
-    session.server.address = "127.0.0.1";
-    session.server.port = server.Port();
-    session.caller_name = "test";
+    state.user_id.Set("A123456789");
+    state.server.address = "127.0.0.1";
+    state.server.port = server.Port();
+    state.caller_name = "test";
     transport.Timings().wait_step_ms = 5;
   }
 
   // Connects, as init_q6 does, and marks the session connected.
   void ConnectToServer() {
-    ASSERT_EQ(transport.Connect(), 0) << session.socket_error.Get();
+    ASSERT_EQ(transport.Connect(), 0) << state.socket_error.Get();
     server.Accept();
-    session.flags.Set(kConnected);
+    state.flags.Set(kConnected);
   }
 
   std::vector<std::string> Lines() {
@@ -179,9 +200,9 @@ class TransportFixture : public ::testing::Test {
                      std::lock_guard<std::mutex> lock(lines_mutex);
                      lines.emplace_back(text);
                    }};
-  SessionState session;
+  TransportState state;
   LoopbackServer server;
-  net::Transport transport{session, log, clock};  // last: stops before the rest goes
+  net::Transport transport{state.Context(), log, clock};  // last: stops before the rest goes
 };
 
 }  // namespace q6::testing

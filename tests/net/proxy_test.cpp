@@ -136,7 +136,7 @@ class FakeProxy {
 class ProxyTest : public TransportFixture {
  protected:
   ProxyTest() {
-    session.server.proxy_address = "127.0.0.1";
+    state.server.proxy_address = "127.0.0.1";
     transport.Timings().proxy_quiet_ms = 50;
   }
   static std::string Failure(int result) {
@@ -159,13 +159,13 @@ TEST_F(ProxyTest, ScriptedProxies) {
       {"head that never ends", {{"", true, true}}, -1, Failure(0)},
       {"closes without answering", {{""}}, -1, Failure(0)},
   };
-  session.server.proxy_auth = "dTpw";
+  state.server.proxy_auth = "dTpw";
   for (const Case& c : cases) {
     FakeProxy proxy(c.answers);
-    session.server.proxy_port = proxy.Port();
-    session.socket_error.Set("");
+    state.server.proxy_port = proxy.Port();
+    state.socket_error.Set("");
     EXPECT_EQ(transport.Connect(), c.result) << c.name;
-    EXPECT_EQ(session.socket_error.Get(), c.error) << c.name;
+    EXPECT_EQ(state.socket_error.Get(), c.error) << c.name;
     const std::vector<std::string> requests = proxy.Requests();
     ASSERT_EQ(requests.size(), c.answers.size()) << c.name;
     EXPECT_EQ(requests[0].rfind("CONNECT 127.0.0.1:" + std::to_string(server.Port()) + " HTTP/1.0\r\n", 0), 0u);
@@ -180,10 +180,10 @@ TEST_F(ProxyTest, ScriptedProxies) {
 TEST_F(ProxyTest, UnreachableProxyLeavesAReason) {
   uint16_t port = 0;
   platform::ShutdownAndClose(platform::ListenLoopback(0, &port));  // nothing listens there now
-  session.server.proxy_port = port;
+  state.server.proxy_port = port;
   EXPECT_EQ(transport.Connect(), -1);
-  EXPECT_EQ(session.socket_error.Get().rfind("Proxy Connect failed: cannot reach 127.0.0.1:", 0), 0u)
-      << session.socket_error.Get();
+  EXPECT_EQ(state.socket_error.Get().rfind("Proxy Connect failed: cannot reach 127.0.0.1:", 0), 0u)
+      << state.socket_error.Get();
 }
 
 // tinyproxy in the foreground on a free loopback port, with Basic
@@ -228,18 +228,18 @@ class Tinyproxy {
 TEST_F(ProxyTest, TunnelsThroughTinyproxyWithBasicAuthentication) {
   Tinyproxy proxy;
   if (!proxy.Started()) GTEST_SKIP() << "tinyproxy is not installed";
-  session.server.proxy_port = proxy.Port();
+  state.server.proxy_port = proxy.Port();
 
-  session.server.proxy_auth = "";
+  state.server.proxy_auth = "";
   EXPECT_EQ(transport.Connect(), -1);
-  EXPECT_EQ(session.socket_error.Get(), Failure(407));
+  EXPECT_EQ(state.socket_error.Get(), Failure(407));
 
-  session.server.proxy_auth = net::Base64EncodeCredentials("user:pass");
-  session.socket_error.Set("");
-  ASSERT_EQ(transport.Connect(), 0) << session.socket_error.Get();
+  state.server.proxy_auth = net::Base64EncodeCredentials("user:pass");
+  state.socket_error.Set("");
+  ASSERT_EQ(transport.Connect(), 0) << state.socket_error.Get();
   EXPECT_TRUE(Logged("connect failed due to Proxy Authenticate required, result = 407"));
   server.Accept();  // the tunnel's far end
-  session.flags.Set(kConnected);
+  state.flags.Set(kConnected);
   const uint32_t h = transport.SendText("through the tunnel", 16208);
   ServerFrame frame;
   ASSERT_TRUE(server.ReadFrame(&frame));

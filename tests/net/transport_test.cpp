@@ -42,7 +42,7 @@ class TransportTest : public TransportFixture {
   // Sends a text request and returns its handle as the server saw it.
   uint32_t SendAndReceive(const std::string& body, uint32_t tr = net::kTrFoOrderQuery) {
     const uint32_t h = transport.SendText(body, tr);
-    EXPECT_NE(h, 0u) << session.socket_error.Get();
+    EXPECT_NE(h, 0u) << state.socket_error.Get();
     ServerFrame frame;
     EXPECT_TRUE(server.ReadFrame(&frame));
     EXPECT_EQ(frame.handle, h);
@@ -162,13 +162,13 @@ TEST_F(TransportTest, LoginBodyNeverReachesTheLog) {
 
 TEST_F(TransportTest, KeepAliveIsABareHeader) {
   ConnectToServer();
-  session.caller_name = nullptr;
+  state.caller_name = nullptr;
   ASSERT_NE(transport.SendText("", net::kTrKeepAlive), 0u);
   uint8_t header[net::kHeaderSize];
   ASSERT_TRUE(RecvAll(server.Client(), header, sizeof header));
   EXPECT_EQ(net::GetBigEndian32(header), 0u);
   EXPECT_EQ(net::GetBigEndian32(header + net::kOffsetTrCode), net::kTrKeepAlive);
-  EXPECT_EQ(session.last_send_tick.load(), clock.TickCount());
+  EXPECT_EQ(state.last_send_tick.load(), clock.TickCount());
 }
 
 TEST_F(TransportTest, BrokenFramesEndTheReadWithAClearText) {
@@ -182,12 +182,12 @@ TEST_F(TransportTest, BrokenFramesEndTheReadWithAClearText) {
   };
   for (const Case& c : cases) {
     ConnectToServer();
-    session.socket_error.Set("");
+    state.socket_error.Set("");
     ASSERT_TRUE(server.SendBytes(c.bytes));
     server.CloseClient();
     const std::string text = transport.ReadReply(30000);
     EXPECT_NE(text.find(c.expected_part), std::string::npos) << c.name << ": " << text;
-    EXPECT_EQ(session.socket_error.Get(), text) << c.name;
+    EXPECT_EQ(state.socket_error.Get(), text) << c.name;
   }
 }
 
@@ -202,14 +202,14 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
       {"huge length claim", std::string("\x7F\xFF\xFF\xFF", 4), "exceeds the limit"},
   };
   for (const Case& c : cases) {
-    session.socket_error.Set("");
+    state.socket_error.Set("");
     ConnectToServer();
     transport.StartReceiveThread();
     ASSERT_TRUE(server.SendBytes(c.bytes));
     server.CloseClient();
-    EXPECT_TRUE(Eventually([&] { return !session.flags.Test(kConnected); })) << c.name;
-    EXPECT_NE(session.socket_error.Get().find(c.expected_part), std::string::npos)
-        << c.name << ": " << session.socket_error.Get();
+    EXPECT_TRUE(Eventually([&] { return !state.flags.Test(kConnected); })) << c.name;
+    EXPECT_NE(state.socket_error.Get().find(c.expected_part), std::string::npos)
+        << c.name << ": " << state.socket_error.Get();
     EXPECT_FALSE(transport.IsOpen());
     transport.StopReceiveThread();
   }
@@ -218,14 +218,14 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
 TEST_F(TransportTest, FailedReconnectionSendsNothing) {
   RecordingSink sink;
   transport.SetSink(&sink);
-  session.flags.Set(kInitialized);  // initialized, not connected
+  state.flags.Set(kInitialized);  // initialized, not connected
   EXPECT_EQ(transport.SendText("order", net::kTrStockOrder), 0u);
   EXPECT_EQ(sink.reconnects, 1);
   EXPECT_FALSE(Logged("order"));
 }
 
 TEST_F(TransportTest, ServerErrorReachesTheWaitingCaller) {
-  session.error_texts[20000] = "none";
+  state.error_texts[20000] = "none";
   ConnectToServer();
   transport.StartReceiveThread();
   const uint32_t h = SendAndReceive("ask");
@@ -306,7 +306,7 @@ TEST_F(TransportTest, SessionRequestsNeverOvertakeTheLogin) {
   ConnectToServer();  // Connected, not yet Initialized: the login is under way
   EXPECT_EQ(transport.SendSessionText("order", net::kTrStockOrder), 0u);
   SendAndReceive("login", net::kTrLogin);
-  session.flags.Set(kInitialized);
+  state.flags.Set(kInitialized);
   const uint32_t h = transport.SendSessionText("order", net::kTrStockOrder);
   ServerFrame frame;
   ASSERT_TRUE(server.ReadFrame(&frame));

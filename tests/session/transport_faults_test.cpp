@@ -14,6 +14,7 @@
 #include "net/tr_codes.h"
 #include "q6/texts.h"
 #include "session/session.h"
+#include "session/session_transport_context.h"
 #include "session/transport_server_link.h"
 
 namespace q6::testing {
@@ -177,7 +178,7 @@ class FaultRig {
   LoopbackServer server;
   LoopbackServer proxy_;
   std::optional<FullListener> full_;  // only for the stalled connects
-  net::Transport transport{session, log, clock};
+  net::Transport transport{session::TransportContextOf(session), log, clock};
   session::TransportServerLink link_{transport};
   session::Session session_{session, link_, clock, log};
   std::thread script_;
