@@ -38,6 +38,8 @@ std::shared_ptr<SharedSocket> Transport::OpenPending(uint64_t ticket, uint32_t a
     return nullptr;
   }
   auto fresh = std::make_shared<SharedSocket>(s, ++connection_ids_);
+  // Asked between the wait steps: where shutting the pending socket does not
+  // wake the wait (Windows), log_out ends the connect within one step.
   const auto ended = [this, ticket] {
     platform::MutexLock lock(connection_mutex_);
     return disconnects_ != ticket;

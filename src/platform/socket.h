@@ -36,8 +36,10 @@ int ConnectIPv4(SocketHandle s, uint32_t address, uint16_t port);
 // it is under way the socket does not block.
 int StartConnectIPv4(SocketHandle s, uint32_t address, uint16_t port);
 // Waits at most timeout_ms (>= 0) for the connect StartConnectIPv4 began: 1
-// connected (the socket blocks again), 0 still under way, -1 failed. A
-// socket shut down meanwhile (ShutdownSocket) fails.
+// connected (the socket blocks again), 0 still under way, -1 failed. On
+// Linux a socket shut down meanwhile (ShutdownSocket) fails at once; Windows
+// does not wake a wait for a connect that way, so a caller that may be told
+// to give up waits in short steps and looks between them.
 int WaitConnected(SocketHandle s, int64_t timeout_ms);
 // Bytes sent or received (0 from Recv: the peer closed), -1 on failure.
 int SendSome(SocketHandle s, const void* data, int length);

@@ -314,5 +314,21 @@ TEST_F(TransportTest, SessionRequestsNeverOvertakeTheLogin) {
   EXPECT_EQ(frame.body, "order");
 }
 
+// log_out ends a connect to a server that drops connection requests, at
+// once and not by the limit (the clock stands still), on every platform.
+TEST_F(TransportTest, DisconnectEndsAConnectUnderWay) {
+  FullListener full;
+  ASSERT_TRUE(full.Stalls()) << "a connect to a full listener does not stall here";
+  state.server.port = full.Port();
+  auto connect = std::async(std::launch::async, [this] { return transport.Connect(); });
+  // Again until it ends: a Disconnect before the connect began does not end it.
+  for (int i = 0; i < 2000 && connect.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready; ++i) {
+    transport.Disconnect();
+  }
+  ASSERT_EQ(connect.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(connect.get(), -1);
+  EXPECT_EQ(state.socket_error.Get(), text::kNetConnectCancelled);
+}
+
 }  // namespace
 }  // namespace q6::testing
