@@ -8,6 +8,19 @@
 #include "q6/texts.h"
 
 namespace q6::net {
+namespace {
+
+// Zero bytes inside a reply become blanks. Most replies have none, so the
+// search runs at memchr's speed rather than a byte at a time.
+void BlankZeroBytes(std::string& text) {
+  char* at = text.data();
+  char* const end = at + text.size();
+  while ((at = static_cast<char*>(std::memchr(at, 0, static_cast<size_t>(end - at)))) != nullptr) {
+    *at++ = ' ';
+  }
+}
+
+}  // namespace
 
 int ReplyCode(std::string_view text) {
   const int b0 = text.size() > 0 ? static_cast<signed char>(text[0]) : 0;
@@ -54,7 +67,7 @@ DecodedReply DecodeReply(const ReplyHeader& header, const uint8_t* body, size_t 
     reply.text.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(end - body));
   } else {
     reply.text.assign(reinterpret_cast<const char*>(body), length);
-    std::replace(reply.text.begin(), reply.text.end(), '\0', ' ');
+    BlankZeroBytes(reply.text);
   }
   return reply;
 }

@@ -120,9 +120,9 @@ std::string Transport::HandleFrame(Frame& frame) {
   }
   log_.Write(kLogTrace, "q6(%d): RQ: SEQ %d/ %d\r\n", __LINE__, seq, kSequenceCount);
   if (seq >= 1 && seq <= kSequenceCount) {
-    const std::string stored = reply.text.empty() ? std::string(text::kNetEmptyReply) : reply.text;
+    std::string stored = reply.text.empty() ? std::string(text::kNetEmptyReply) : reply.text;
     log_.Write(kLogTrace, "q6(%d): RecvQueue[%d]=%.200s\r\n", __LINE__, seq, stored.c_str());
-    slots_.Fill(seq, stored, std::move(reply.raw_body));
+    slots_.Fill(seq, std::move(stored), std::move(reply.raw_body));
   }
   if (frame.header.tr_code == kTrKeepAlive || reply.text.empty()) return text::kNetKeepAliveReply;
   const int code = ReplyCode(reply.text);

@@ -95,7 +95,7 @@ std::string Transport::WaitReply(uint32_t handle) {
   const int seq = HandleToSeq(handle);
   const uint64_t generation = IssuedGeneration(seq);
   for (;;) {
-    const ReplySlots::Snapshot slot = slots_.WaitFilled(seq, generation, timings_.wait_step_ms);
+    ReplySlots::Snapshot slot = slots_.WaitFilled(seq, generation, timings_.wait_step_ms);
     const bool reused = slot.generation != generation;
     if (!slot.filled && !reused) {
       last_reply_.Set(text::kNetWaitStepTimeout);
@@ -105,7 +105,7 @@ std::string Transport::WaitReply(uint32_t handle) {
       // The connection died: no reply can come.
       slots_.Release(seq, generation);
       log_.Write(kLogError, "q6(%d): SEQ %d %s\r\n", __LINE__, seq, slot.text.c_str());
-      return slot.text;
+      return std::move(slot.text);
     }
     const uint64_t elapsed = clock_.TickCount64() - t0;
     if (elapsed > timings_.reply_limit_ms) {
@@ -121,7 +121,7 @@ std::string Transport::WaitReply(uint32_t handle) {
     }
     if (slot.filled) {
       slots_.Release(seq, generation);
-      return slot.text;
+      return std::move(slot.text);
     }
   }
 }
