@@ -18,4 +18,8 @@ int ShowMessageBox(const char* text, const char* caption, unsigned style);
 using MessageBoxAnswerer = std::function<int(const std::string& text, unsigned style)>;
 void SetMessageBoxAnswerer(MessageBoxAnswerer answer);
 
+// The system's own box, shown when no answerer is installed (each system
+// has its own file).
+int ShowSystemMessageBox(const char* text, const char* caption, unsigned style);
+
 }  // namespace q6::platform

@@ -1,22 +1,8 @@
-#include <mutex>
-
 #include "platform/message_box.h"
 
 namespace q6::platform {
-namespace {
-std::mutex answerer_mutex;
-MessageBoxAnswerer answerer;  // guarded by answerer_mutex
-}  // namespace
 
-int ShowMessageBox(const char* text, const char* caption, unsigned style) {
-  std::lock_guard<std::mutex> lock(answerer_mutex);
-  if (answerer) return answerer(text ? text : "", style);
-  return kMessageBoxOk;
-}
-
-void SetMessageBoxAnswerer(MessageBoxAnswerer answer) {
-  std::lock_guard<std::mutex> lock(answerer_mutex);
-  answerer = std::move(answer);
-}
+// No window to show: the box answers OK.
+int ShowSystemMessageBox(const char*, const char*, unsigned) { return kMessageBoxOk; }
 
 }  // namespace q6::platform

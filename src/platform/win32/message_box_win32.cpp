@@ -1,26 +1,11 @@
 #include <windows.h>
 
-#include <mutex>
-
 #include "platform/message_box.h"
 
 namespace q6::platform {
-namespace {
-std::mutex answerer_mutex;
-MessageBoxAnswerer answerer;  // guarded by answerer_mutex
-}  // namespace
 
-int ShowMessageBox(const char* text, const char* caption, unsigned style) {
-  {
-    std::lock_guard<std::mutex> lock(answerer_mutex);
-    if (answerer) return answerer(text ? text : "", style);
-  }
-  return MessageBoxA(nullptr, text ? text : "", caption, style);
-}
-
-void SetMessageBoxAnswerer(MessageBoxAnswerer answer) {
-  std::lock_guard<std::mutex> lock(answerer_mutex);
-  answerer = std::move(answer);
+int ShowSystemMessageBox(const char* text, const char* caption, unsigned style) {
+  return MessageBoxA(nullptr, text, caption, style);
 }
 
 }  // namespace q6::platform
