@@ -4,26 +4,25 @@
 // sandbox verify them with OpenSSL).
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <oleauto.h>
 #include <wincrypt.h>
 
 #include <string>
 
-#include "signer_api.h"
+#include "platform/module.h"
+#include "signer_binding.h"
 
 namespace q6::testing {
 namespace {
 
-BSTR Wide(const std::string& ascii) {
-  std::wstring w(ascii.begin(), ascii.end());
-  return SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
-}
+using signer::WideArg;
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 std::string TakeAscii(SignerBstr result) {
-  BSTR b = reinterpret_cast<BSTR>(result);
-  std::wstring w(b, SysStringLen(b));
-  SysFreeString(b);
-  return std::string(w.begin(), w.end());
+  const std::u16string_view w = platform::WideStringView(result);
+  std::string ascii(w.begin(), w.end());
+  platform::FreeString(result);
+  return ascii;
 }
 
 std::string FromBase64(const std::string& text) {
@@ -60,33 +59,22 @@ std::pair<std::string, std::string> Verified(const std::string& der) {
 class SignerWin32Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    dll_ = LoadLibraryA((std::string(Q6_BIN_FOLDER) + "VODoriredevoVAZ_e64.dll").c_str());
+    dll_ = platform::LoadLibraryFile(std::string(Q6_BIN_FOLDER) + "VODoriredevoVAZ_e64.dll");
     ASSERT_NE(dll_, nullptr);
-    select_ = reinterpret_cast<SelectUser3Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, "selectUser3")));
-    sign_ = reinterpret_cast<SignPkcs7v2Fn>(reinterpret_cast<void*>(GetProcAddress(dll_, "signPkcs7v2")));
-    ASSERT_TRUE(select_ && sign_);
+    ASSERT_TRUE(signer_.Resolve(dll_));
   }
-  void TearDown() override {
-    if (dll_) FreeLibrary(dll_);
-  }
+  void TearDown() override { platform::FreeLibraryFile(dll_); }
   int Select(const std::string& user, const std::string& folder, const std::string& password) {
-    BSTR u = Wide(user), f = Wide("//S_C=TW//"),
-         p = Wide(std::string(Q6_CERTS) + folder + "\\Moravel.pfx"), w = Wide(password);
-    int rc = select_(reinterpret_cast<SignerBstr>(u), reinterpret_cast<SignerBstr>(f),
-                     reinterpret_cast<SignerBstr>(p), reinterpret_cast<SignerBstr>(w));
-    for (BSTR b : {u, f, p, w}) SysFreeString(b);
-    return rc;
+    return signer_.select_user3(WideArg(Wide(user)), WideArg(u"//S_C=TW//"),
+                                WideArg(Wide(std::string(Q6_CERTS) + folder + "\\Moravel.pfx")),
+                                WideArg(Wide(password)));
   }
   std::string Sign(const std::string& data) {
-    BSTR d = Wide(data);
-    std::string signature = TakeAscii(sign_(reinterpret_cast<SignerBstr>(d), 2));
-    SysFreeString(d);
-    return FromBase64(signature);
+    return FromBase64(TakeAscii(signer_.sign_pkcs7v2(WideArg(Wide(data)), 2)));
   }
 
-  HMODULE dll_ = nullptr;
-  SelectUser3Fn select_ = nullptr;
-  SignPkcs7v2Fn sign_ = nullptr;
+  void* dll_ = nullptr;
+  signer::EntryPoints signer_;
 };
 
 TEST_F(SignerWin32Test, EachUserSignsWithHisOwnKeyInOneProcess) {
