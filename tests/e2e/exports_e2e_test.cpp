@@ -3,54 +3,38 @@
 // reports.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "api/process.h"
 #include "core/reply_text.h"
 #include "live_session_rig.h"
+#include "order_session_rig.h"
 #include "platform/sync.h"
 #include "q6.h"
 #include "q6/texts.h"
 #include "support/wait_for.h"
-#include "support/unique_name.h"
 
 namespace q6::testing {
 namespace {
-
-std::string Take(q6_result r) {
-  std::string s(reinterpret_cast<const char*>(r), q6_result_length(r));
-  q6_free_result(r);
-  return s;
-}
 
 TEST(ExportsE2E, WholeSessionThroughTheExports) {
   q6sim::Server sim(VerifyingSandboxConfig());
   ASSERT_TRUE(sim.Start());
   TempFolder folder;
-  folder.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim.OrderPort()) +
-                             "\nno_msgbox=1\nno_unsolicited=0\n");
-  folder.Write("err_code.txt", "020000No such record\n");
-  const std::string signer = "libVODoriredevoVAZ_e64.so";
-  std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder.Path() + signer);
-  TheProcess().session.dll_path = folder.Path();
-  // The report event is named after the module handle; give this test a
-  // name of its own (other test programs may run at the same time).
-  TheProcess().module_handle = ProcessTag();
+  UseComponentFolder(folder, sim.OrderPort());
 
   char password[] = "pass1234";
-  EXPECT_EQ(Take(init_q6("a123456789", password)), text::kInitSucceeded);
+  EXPECT_EQ(TakeResult(init_q6("a123456789", password)), text::kInitSucceeded);
   EXPECT_EQ(std::string(password, 8), std::string(8, '\xFF'));
   char again[] = "pass1234";
-  EXPECT_EQ(Take(init_q6("a123456789", again)), text::kAlreadyInitialized);
-  EXPECT_EQ(Take(show_list2()), "S9A95-1234567-stockaccount\nFF000000-7654321-futures\n");
-  EXPECT_EQ(Take(show_ip()), "IP address : 127.0.0.1\nport : " + std::to_string(sim.OrderPort()));
+  EXPECT_EQ(TakeResult(init_q6("a123456789", again)), text::kAlreadyInitialized);
+  EXPECT_EQ(TakeResult(show_list2()), "S9A95-1234567-stockaccount\nFF000000-7654321-futures\n");
+  EXPECT_EQ(TakeResult(show_ip()), "IP address : 127.0.0.1\nport : " + std::to_string(sim.OrderPort()));
   // Queries need the certificate registered.
-  EXPECT_EQ(Take(fo_get_day_info("F000000", "7654321")), text::kQueryNotCertified);
+  EXPECT_EQ(TakeResult(fo_get_day_info("F000000", "7654321")), text::kQueryNotCertified);
 
-  std::string registered = Take(add_acc_ca("9A95", "1234567", "A123456789",
-                                           (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
+  std::string registered = TakeResult(add_acc_ca("9A95", "1234567", "A123456789",
+                                                 (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
   EXPECT_FALSE(IsErrorReply(registered)) << registered;
-  EXPECT_EQ(Take(verify_ca_pass("9A95", "1234567")), "");
+  EXPECT_EQ(TakeResult(verify_ca_pass("9A95", "1234567")), "");
   EXPECT_EQ(TheProcess().session.reports_registered, 1);  // no_unsolicited=0, after the certificate
 
   void* event = get_response_evt();
@@ -67,7 +51,7 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
 
   EXPECT_EQ(log_out(), 0);
   EXPECT_EQ(TheProcess().session.flags.Word(), 0u);
-  EXPECT_EQ(Take(show_list2()), "");
+  EXPECT_EQ(TakeResult(show_list2()), "");
   ASSERT_TRUE(sim.WaitForFrames(kUser, 9, 5000));
   std::vector<uint32_t> codes;
   for (const auto& f : sim.Received(kUser)) codes.push_back(f.tr);
@@ -75,9 +59,9 @@ TEST(ExportsE2E, WholeSessionThroughTheExports) {
 
   // A new session in the same process starts from scratch.
   char second[] = "pass1234";
-  EXPECT_EQ(Take(init_q6("A123456789", second)), text::kInitSucceeded);
-  registered = Take(add_acc_ca("9A95", "1234567", "A123456789",
-                               (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
+  EXPECT_EQ(TakeResult(init_q6("A123456789", second)), text::kInitSucceeded);
+  registered = TakeResult(add_acc_ca("9A95", "1234567", "A123456789",
+                                     (std::string(Q6_TEST_CERTS) + "A123456789").c_str(), "q6demo"));
   EXPECT_FALSE(IsErrorReply(registered)) << registered;
   EXPECT_TRUE(TheProcess().session.flags.Test(kCertVerified));
   EXPECT_EQ(log_out(), 0);

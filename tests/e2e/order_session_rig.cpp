@@ -32,16 +32,21 @@ std::string TakeResult(q6_result r) {
   return s;
 }
 
+void UseComponentFolder(TempFolder& folder, int order_port, const std::string& more_settings) {
+  folder.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(order_port) +
+                             "\nno_msgbox=1\nno_unsolicited=0\n" + more_settings);
+  folder.Write("err_code.txt", "020000No such record\n");
+  const std::string signer = "libVODoriredevoVAZ_e64.so";
+  std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder.Path() + signer);
+  TheProcess().session.dll_path = folder.Path();
+  // The report event is named after the module handle.
+  TheProcess().module_handle = ProcessTag();
+}
+
 OrderSession::OrderSession(q6sim::Config config) : sim_(std::move(config)) {
   std::string error;
   if (!sim_.Start(&error)) ADD_FAILURE() << "sandbox: " << error;
-  folder_.Write("q6.ini", "[Server]\nAddress=127.0.0.1\nPort=" + std::to_string(sim_.OrderPort()) +
-                              "\nno_msgbox=1\nno_unsolicited=0\nPRE_CA=10\n");
-  folder_.Write("err_code.txt", "020000No such record\n");
-  const std::string signer = "libVODoriredevoVAZ_e64.so";
-  std::filesystem::create_symlink(std::string(Q6_SIGNER_FOLDER) + signer, folder_.Path() + signer);
-  TheProcess().session.dll_path = folder_.Path();
-  TheProcess().module_handle = ProcessTag();  // a report event of this test program's own
+  UseComponentFolder(folder_, sim_.OrderPort(), "PRE_CA=10\n");
   char password[] = "pass1234";
   std::string init = TakeResult(init_q6(kUser, password));
   if (init != text::kInitSucceeded) ADD_FAILURE() << "init_q6: " << init;

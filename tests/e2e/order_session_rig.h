@@ -22,6 +22,13 @@ inline constexpr char kFuturesAccount[] = "7654321";
 // The bytes of a result string; frees it.
 std::string TakeResult(q6_result r);
 
+// Lays out `folder` as a customer installs the component, for a server on
+// 127.0.0.1:order_port (q6.ini, with `more_settings` lines after the
+// server's; err_code.txt; the signing library), and points the process at
+// it with a report event of this test program's own (other test programs
+// may run at the same time).
+void UseComponentFolder(TempFolder& folder, int order_port, const std::string& more_settings = "");
+
 // The verifying sandbox with market prices for the orders the tests place.
 q6sim::Config TradingConfig();
 
