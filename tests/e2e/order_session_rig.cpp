@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
 #include "api/process.h"
@@ -13,6 +12,7 @@
 #include "live_session_rig.h"
 #include "q6/texts.h"
 #include "support/unique_name.h"
+#include "support/wait_for.h"
 
 namespace q6::testing {
 
@@ -79,19 +79,17 @@ std::vector<std::string> OrderSession::DrainReports() {
 }
 
 std::optional<std::string> OrderSession::WaitForReport(const std::string& prefix) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
+  std::optional<std::string> found;
+  WaitFor([&] {
     for (std::string& r : DrainReports()) seen.push_back(std::move(r));
-    for (auto it = seen.begin(); it != seen.end(); ++it) {
-      if (it->compare(0, prefix.size(), prefix) == 0) {
-        std::string found = std::move(*it);
-        seen.erase(it);
-        return found;
-      }
-    }
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    auto it = std::find_if(seen.begin(), seen.end(),
+                           [&](const std::string& r) { return r.compare(0, prefix.size(), prefix) == 0; });
+    if (it == seen.end()) return false;
+    found = std::move(*it);
+    seen.erase(it);
+    return true;
+  });
+  return found;
 }
 
 }  // namespace q6::testing

@@ -2,13 +2,11 @@
 // the first did, whatever the one before it left behind.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/reply_text.h"
 #include "live_session_rig.h"
 #include "platform/sync.h"
 #include "q6/texts.h"
+#include "support/wait_for.h"
 
 namespace q6::testing {
 namespace {
@@ -17,14 +15,11 @@ namespace {
 // it reads the log-out of the session before on that session's own thread,
 // so a push sent at once may still reach the old connection too.
 bool OneLiveConnection(const q6sim::Server& sim) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
+  return WaitFor([&] {
     int live = 0;
     for (const q6sim::Session& s : sim.Sessions()) live += (s.user == kUser && !s.closing) ? 1 : 0;
-    if (live == 1) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return live == 1;
+  });
 }
 
 TEST(RepeatedSessionsE2E, EachSessionReceivesItsPushedReport) {
