@@ -226,35 +226,30 @@ struct Plain {
   std::vector<uint8_t> reply;
 };
 
-void BM_OrderQuery999RecordsPaged(benchmark::State& state) {
+// Blocks of the component's flow and of the plain client's exchange in
+// turn, per_block each, against one query server.
+template <typename Flow, typename PlainExchange>
+void CompareWithPlain(benchmark::State& state, int per_block, Flow flow, PlainExchange plain_exchange) {
   QueryServer server;
   Component component(server.Port());
   Plain plain(server.Port());
   CompareMedians(
-      state, 20,
-      [&] {
-        return component.Micros([](auto& ports, const auto& facts) {
-          return queries::FoOrderQry2(ports, facts, kOrderArgs);
-        });
-      },
-      [&] { return plain.PagedMicros(); });
+      state, per_block, [&] { return component.Micros(flow); }, [&] { return plain_exchange(plain); });
   state.counters["refused"] = component.refused;
+}
+
+void BM_OrderQuery999RecordsPaged(benchmark::State& state) {
+  CompareWithPlain(
+      state, 20, [](auto& ports, const auto& facts) { return queries::FoOrderQry2(ports, facts, kOrderArgs); },
+      [](Plain& plain) { return plain.PagedMicros(); });
 }
 BENCHMARK(BM_OrderQuery999RecordsPaged)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CompressedQueryReply64KiB(benchmark::State& state) {
-  QueryServer server;
-  Component component(server.Port());
-  Plain plain(server.Port());
-  CompareMedians(
+  CompareWithPlain(
       state, 100,
-      [&] {
-        return component.Micros([](auto& ports, const auto& facts) {
-          return queries::FoReturnedOrderQry(ports, facts, "F000000", "7654321");
-        });
-      },
-      [&] { return plain.CompressedMicros(); });
-  state.counters["refused"] = component.refused;
+      [](auto& ports, const auto& facts) { return queries::FoReturnedOrderQry(ports, facts, "F000000", "7654321"); },
+      [](Plain& plain) { return plain.CompressedMicros(); });
 }
 BENCHMARK(BM_CompressedQueryReply64KiB)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
