@@ -69,7 +69,7 @@ std::vector<std::vector<uint8_t>> OrderPages() {
     head.replace(40, 3, shown);
     std::string body = head;
     for (int r = 0; r < count; ++r) {
-      char record[queries::kOrderRecord + 1];
+      char record[queries::kOrderRecord + 16];  // room for any int; the record is the first kOrderRecord bytes
       std::snprintf(record, sizeof record, "%06d%05dF20261212093000TXFA7     %-157s", first + r, 10000 + first + r,
                     "B  1750000.00    LMT0001000000000001ROD0W");
       body.append(record, queries::kOrderRecord);
