@@ -1,7 +1,6 @@
 #include "api/transport_order_channel.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "net/frame_header.h"
@@ -37,13 +36,11 @@ std::string TransportOrderChannel::AwaitReply(uint32_t handle) { return transpor
 orders::SendOutcome TransportOrderChannel::SendDirect(std::string_view caller, std::string_view body,
                                                       uint16_t tr_code) {
   if (body.size() > net::kMaxRequestBody) return {0, ""};
-  std::vector<uint8_t> frame(net::kHeaderSize + body.size(), 0);
   // A fresh handle also empties its reply slot, so no earlier reply can be
   // taken for this one.
   const uint32_t handle = transport_.NextRequestHandle();
-  net::FormatRequestHeader(frame.data(), session_.user_id.Get(), transport_.ClientAddress(), tr_code, handle);
-  net::PutBigEndian32(frame.data() + net::kOffsetBodyLength, static_cast<uint32_t>(body.size()));
-  std::memcpy(frame.data() + net::kHeaderSize, body.data(), body.size());
+  const std::vector<uint8_t> frame =
+      net::EncodeExplicitRequest(session_.user_id.Get(), transport_.ClientAddress(), tr_code, handle, body);
   session_.caller_name = CallerName(caller);
   // As every order: never ahead of a reconnection's login on its new
   // connection.
