@@ -31,6 +31,9 @@ using ErrorTexts = std::map<int32_t, std::string>;
 // 10 * b0 + b1 - 528 over the first two bytes taken as signed: the two-digit
 // number for "00".."99", negative for bytes from 0x80 up.
 int ReplyCode(std::string_view text);
+// Reply codes 88..98 are reports the server pushes; 1..4 acknowledge orders.
+inline bool IsPushedReportCode(int code) { return code >= 88 && code <= 98; }
+inline bool IsAcknowledgementCode(int code) { return code >= 1 && code <= 4; }
 
 // The text for a nonzero error code in the reply header.
 std::string ServerErrorText(int32_t code, const ErrorTexts& texts);

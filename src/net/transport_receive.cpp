@@ -8,12 +8,6 @@
 #include "q6/texts.h"
 
 namespace q6::net {
-namespace {
-
-bool IsPushedReport(int code) { return code >= 88 && code <= 98; }
-bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
-
-}  // namespace
 
 std::string Transport::ReadReply(int64_t timeout_ms, bool* failed) {
   log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
@@ -126,7 +120,7 @@ std::string Transport::HandleFrame(Frame& frame) {
   }
   if (frame.header.tr_code == kTrKeepAlive || reply.text.empty()) return text::kNetKeepAliveReply;
   const int code = ReplyCode(reply.text);
-  if (IsAcknowledgement(code) || IsPushedReport(code)) {
+  if (IsAcknowledgementCode(code) || IsPushedReportCode(code)) {
     log_.Write(kLogRaw, "q6(%d): sock1ret %.200s\r\n", __LINE__, reply.text.c_str());
   }
   return reply.text;

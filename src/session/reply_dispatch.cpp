@@ -14,19 +14,16 @@ bool IsAckLength(size_t n) {
   return false;
 }
 
-bool IsPushedReport(int code) { return code >= 88 && code <= 98; }
-bool IsAcknowledgement(int code) { return code >= 1 && code <= 4; }
-
 }  // namespace
 
 bool ReplyDispatch::OnText(const std::string& text) {
   const int code = net::ReplyCode(text);
-  if (IsPushedReport(code)) {
+  if (net::IsPushedReportCode(code)) {
     if (steps_.add_response) steps_.add_response(text.substr(0, kReportRecordWidth));
     return true;
   }
   if (code == 71 || code == 72) return true;
-  if (state_.echo_mode.load() == 0 && IsAcknowledgement(code)) {
+  if (state_.echo_mode.load() == 0 && net::IsAcknowledgementCode(code)) {
     if (IsAckLength(text.size()) && steps_.convert_ack && steps_.add_response) {
       const std::string record = steps_.convert_ack(text);
       if (!record.empty()) steps_.add_response(record);
