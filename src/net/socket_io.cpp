@@ -67,6 +67,10 @@ std::vector<std::string> RecvDumpLines(const uint8_t* data, int n) {
   return lines;
 }
 
+void DumpReceived(OperationLog& log, const uint8_t* data, int n) {
+  if (log.Enabled(kLogRaw)) Dump(log, RecvDumpLines(data, n));
+}
+
 int SendAll(platform::SocketHandle s, const uint8_t* data, size_t n, int* error) {
   size_t sent = 0;
   while (sent < n) {

@@ -42,5 +42,7 @@ int SocketSendAll(SocketReport& report, platform::SocketHandle s, const uint8_t*
 // The dump lines (without line ends), 16 bytes a line. Pure.
 std::vector<std::string> SendDumpLines(const uint8_t* data, int n, int hidden_from = -1);
 std::vector<std::string> RecvDumpLines(const uint8_t* data, int n);
+// With log level 0x20 enabled, writes the dump of n received bytes to the log.
+void DumpReceived(OperationLog& log, const uint8_t* data, int n);
 
 }  // namespace q6::net

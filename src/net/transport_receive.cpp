@@ -83,11 +83,7 @@ int Transport::ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection,
       }
       return -1;
     }
-    if (log_.Enabled(kLogRaw)) {
-      for (const std::string& line : RecvDumpLines(chunk.data(), got)) {
-        log_.Write(kLogRaw, "%s\r\n", line.c_str());
-      }
-    }
+    DumpReceived(log_, chunk.data(), got);
     reader.Feed(chunk.data(), static_cast<size_t>(got));
     if (reader.Failed()) {
       // The stream is out of step or hostile: nothing after this can be read.
@@ -175,11 +171,7 @@ void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
       }
       break;
     }
-    if (log_.Enabled(kLogRaw)) {
-      for (const std::string& line : RecvDumpLines(buffer.data(), got)) {
-        log_.Write(kLogRaw, "%s\r\n", line.c_str());
-      }
-    }
+    DumpReceived(log_, buffer.data(), got);
     if (!ServeBytes(reader, buffer.data(), static_cast<size_t>(got))) break;
   }
   log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
