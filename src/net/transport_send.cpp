@@ -64,8 +64,8 @@ uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_ses
   const std::vector<uint8_t> frame =
       EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
-    const std::string body(text);
-    log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%s]\r\n", __LINE__, report_.Caller(), body.c_str());
+    log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%.*s]\r\n", __LINE__, report_.Caller(),
+               static_cast<int>(text.size()), text.data());
   }
   if (SendOn(connection.get(), frame.data(), frame.size()) < 0) return 0;
   context_.last_send_tick = clock_.TickCount();
