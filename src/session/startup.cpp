@@ -42,9 +42,7 @@ std::string Startup::InitQ6(const char* user_id, char* password) {
       return text::kSignerNotLoaded;
     }
   }
-  if (session_.flags.Test(kInitialized)) {
-    return session_.flags.Test(kInitialized) ? text::kAlreadyInitialized : text::kInitFailed;
-  }
+  if (session_.flags.Test(kInitialized)) return text::kAlreadyInitialized;
 
   std::string failure;
   if (!ReadConfiguration(&failure)) return failure;

@@ -33,8 +33,8 @@ class Startup {
   std::string InitQ6(const char* user_id, char* password);
 
  private:
-  // Steps 9 to 14: settings, error texts and version; returns a failure text
-  // or nothing.
+  // Reads the settings, the error texts and the version; false with
+  // *failure set when start-up cannot go on.
   bool ReadConfiguration(std::string* failure);
 
   SessionState& session_;
