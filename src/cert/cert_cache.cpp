@@ -151,11 +151,10 @@ std::optional<std::string> CertCache::Tr100040(const std::string& key) {
     log_.Write(kLogTrace, text::kCertLogCertificated, __LINE__, key.c_str());
     session_.SetCertVerified(true);
     return std::nullopt;
-  } else {
-    log_.Write(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
-    session_.SetCertVerified(false);
-    return reply;
   }
+  log_.Write(kLogError, text::kCertLogCertificationFailed, __LINE__, reply.c_str());
+  session_.SetCertVerified(false);
+  return reply;
 }
 
 void CertCache::ReplayRegistrations() {

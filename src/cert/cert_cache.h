@@ -99,7 +99,6 @@ class CertCache {
 
   // Announces the login user's certificate to the server, only while
   // CertVerified is clear; "OK" sets CertVerified, any other reply clears it.
-  // Announces the login user's certificate (once per verified session).
   // The reply when one was sent and not answered "OK".
   std::optional<std::string> Tr100040(const std::string& key);
 
