@@ -265,12 +265,6 @@ TEST_F(TransportTest, AWaitBelongsToTheRoundItsRequestWasSentIn) {
   EXPECT_EQ(transport.WaitReply(h), text::kNetWaitStepTimeout);
 }
 
-}  // namespace
-}  // namespace q6::testing
-
-namespace q6::testing {
-namespace {
-
 // Before the receive thread runs, the handshake reads its answers itself: a
 // report the server pushes in between goes to the sink, and the answer is
 // still the answer.
@@ -293,12 +287,6 @@ TEST_F(TransportTest, AReportPushedDuringAHandshakeReadIsHandedOnNotTakenForTheA
     EXPECT_EQ(sink.Take(), std::vector<std::string>{"9501pushed while logging in"});
   }
 }
-
-}  // namespace
-}  // namespace q6::testing
-
-namespace q6::testing {
-namespace {
 
 // While a reconnection logs in on its new connection (Initialized clear),
 // only the handshake's own requests go out on it; an order waits its turn.
