@@ -145,14 +145,17 @@ class Transport {
   uint32_t Send(std::string_view text, uint32_t tr_code, bool needs_session);
   int SendOn(SharedSocket* connection, const uint8_t* frame, size_t length);
   uint32_t FillClientAddress(SharedSocket* connection);
-  // Reads until `reader` holds one whole frame, within limit_ms (-1: no
-  // limit) on the injected clock, in real-time steps of wait_step_ms.
-  // 1 done, 0 time-out, -1 failure (g_sSocketError tells which).
-  // One frame that answers a request (or a keep-alive) within the limit;
-  // pushed frames read meanwhile go to the sink. As ReadFrameWithin.
+  // One frame that answers a request (or a keep-alive) within timeout_ms
+  // (-1: no limit); pushed frames read meanwhile go to the sink. As
+  // ReadFrameBy.
   int ReadAnswerFrame(int64_t timeout_ms, Frame* frame);
-  int ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
-                      int64_t limit_ms);
+  // Reads until `reader` holds one whole frame, before the injected clock
+  // reaches `deadline` (kNoDeadline: no limit), in real-time steps of
+  // wait_step_ms. 1 done, 0 time-out, -1 failure (g_sSocketError tells
+  // which).
+  static constexpr uint64_t kNoDeadline = UINT64_MAX;
+  int ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
+                  uint64_t deadline);
   // Steps after a whole frame arrived: match, decode, fill the slot.
   std::string HandleFrame(Frame& frame);
   void ReceiveLoop(std::shared_ptr<SharedSocket> connection);

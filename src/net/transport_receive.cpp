@@ -24,15 +24,11 @@ int Transport::ReadAnswerFrame(int64_t timeout_ms, Frame* frame) {
   // the handshake and its answer: a frame whose handle names no request of
   // ours is handed on as the receive thread would, and the read goes on
   // within what is left of the limit.
-  const uint64_t t0 = clock_.TickCount64();
+  const uint64_t deadline =
+      timeout_ms < 0 ? kNoDeadline : clock_.TickCount64() + static_cast<uint64_t>(timeout_ms);
   for (;;) {
-    int64_t left = timeout_ms;
-    if (timeout_ms >= 0) {
-      const uint64_t elapsed = clock_.TickCount64() - t0;
-      left = elapsed >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int64_t>(elapsed);
-    }
     FrameReader reader;
-    const int read = ReadFrameWithin(Current(), reader, left);
+    const int read = ReadFrameBy(Current(), reader, deadline);
     if (read <= 0) return read;
     *frame = reader.Take();
     if (HandleToSeq(frame->header.handle) != 0 || frame->header.tr_code == kTrKeepAlive) return read;
@@ -42,21 +38,20 @@ int Transport::ReadAnswerFrame(int64_t timeout_ms, Frame* frame) {
   }
 }
 
-int Transport::ReadFrameWithin(const std::shared_ptr<SharedSocket>& connection,
-                               FrameReader& reader, int64_t limit_ms) {
+int Transport::ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
+                           uint64_t deadline) {
   const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
   // The limit holds for the frame as a whole, on the injected clock: a
   // server that sends part of a frame and stops holds nobody longer.
-  const uint64_t t0 = clock_.TickCount64();
   std::vector<uint8_t> chunk(4096);
   while (!reader.HasFrame()) {
-    const uint64_t elapsed = clock_.TickCount64() - t0;
-    if (limit_ms >= 0 && elapsed >= static_cast<uint64_t>(limit_ms)) {
+    const uint64_t now = clock_.TickCount64();
+    if (now >= deadline) {
       report_.Fail(text::kNetServerTimeout, report_.Caller());
       return 0;
     }
     int64_t step = timings_.wait_step_ms;
-    if (limit_ms >= 0) step = std::min<int64_t>(step, limit_ms - static_cast<int64_t>(elapsed));
+    if (deadline != kNoDeadline) step = std::min<int64_t>(step, static_cast<int64_t>(deadline - now));
     const int ready = platform::WaitReadable(s, step);
     if (ready < 0) {
       report_.Fail(text::kNetSocketError, platform::LastSocketError(), report_.Caller());
