@@ -38,16 +38,6 @@ orders::SessionFacts OrderEntry::Facts() const {
                               session_.user_id.Get(), session_.login_flag.Get()};
 }
 
-orders::RateWindows& TableRateWindows::Current() {
-  platform::MutexLock lock(mutex_);
-  const uint64_t generation = table_.Generation();
-  if (generation != generation_) {
-    windows_.Clear();
-    generation_ = generation;
-  }
-  return windows_;
-}
-
 orders::OrderPorts OrderEntry::Ports() {
   return orders::OrderPorts{accounts_, tokens_, channel_, rate_windows_.Current(), clock_, log_};
 }

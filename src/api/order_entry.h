@@ -6,6 +6,7 @@
 // Threading: any caller thread.
 #pragma once
 
+#include "api/table_bound.h"
 #include "api/transport_order_channel.h"
 #include "cert/cert_cache.h"
 #include "core/session_state.h"
@@ -45,20 +46,8 @@ class OperationOrderLog : public orders::OrderLog {
   OperationLog& log_;
 };
 
-// The process's rate windows, bound to the account table: they are emptied
-// whenever the table was emptied (log-out) since they were last handed out,
-// so a window lives as long as its account record.
-class TableRateWindows {
- public:
-  explicit TableRateWindows(const AccountTable& table) : table_(table) {}
-  orders::RateWindows& Current();
-
- private:
-  const AccountTable& table_;
-  orders::RateWindows windows_;
-  platform::Mutex mutex_;
-  uint64_t generation_ = 0;  // guarded by mutex_: the table's generation the windows belong to
-};
+// The process's rate windows: a window lives as long as its account record.
+using TableRateWindows = TableBound<orders::RateWindows>;
 
 class OrderEntry {
  public:

@@ -1,9 +1,8 @@
 // The query exports and the report recall: thin over the query flows, with
 // the ports wired to the process's account table, transport, clock and log.
 // Result strings are the caller's to free.
-#include <atomic>
-
 #include "api/process.h"
+#include "api/table_bound.h"
 #include "api/transport_query_channel.h"
 #include "core/result.h"
 #include "queries/account_info.h"
@@ -41,14 +40,12 @@ class ProcessLog : public q6::queries::QueryLog {
   q6::OperationLog& log_;
 };
 
-// The rate limits of fo_unsettled_qry, dropped whenever the account table
-// is emptied (log-out), so that they live as long as the account records.
+// The rate limits of fo_unsettled_qry, which live as long as the account
+// records.
 q6::queries::QueryRateLimits& RateLimits(const q6::AccountTable& table) {
-  static auto* limits = new q6::queries::QueryRateLimits();  // never destroyed: callers may race exit
-  static std::atomic<uint64_t> seen_generation{0};
-  const uint64_t generation = table.Generation();
-  if (seen_generation.exchange(generation) != generation) limits->Clear();
-  return *limits;
+  // Never destroyed: callers may race exit.
+  static auto* limits = new q6::api::TableBound<q6::queries::QueryRateLimits>(table);
+  return limits->Current();
 }
 
 // The ports over the process, for one call.
