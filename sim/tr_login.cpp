@@ -1,6 +1,7 @@
 #include <string>
 
 #include "q6sim/texts.h"
+#include "sim/record_field.h"
 #include "sim/tr_handlers.h"
 
 namespace q6sim {
@@ -12,11 +13,6 @@ constexpr size_t kIdWidth = 10;
 constexpr size_t kPasswordWidth = 16;
 // The client reads its login flag from byte 75 of a reply of 76 bytes or more.
 constexpr size_t kFlagOffset = 75;
-
-std::string_view DropTrailingBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -35,8 +31,8 @@ std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request
     context.note = "unknown user " + id;
     return Reply{text::kSimUnknownUser};
   }
-  std::string_view given = DropTrailingBlanks(body.substr(kIdWidth, kPasswordWidth));
-  std::string_view expected = DropTrailingBlanks(std::string_view(user->password).substr(0, kPasswordWidth));
+  std::string_view given = TrimRight(body.substr(kIdWidth, kPasswordWidth));
+  std::string_view expected = TrimRight(std::string_view(user->password).substr(0, kPasswordWidth));
   if (given != expected) {
     context.session.closing = true;
     context.note = "wrong password for " + id;
