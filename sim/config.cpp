@@ -311,6 +311,12 @@ std::optional<int64_t> ParsePrice(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string PaddedId(const User& user) {
+  std::string id = user.id;
+  if (id.size() < 10) id.resize(10, ' ');
+  return id.substr(0, 10);
+}
+
 const User* Config::FindUser(std::string_view id) const {
   std::string key = NormalizeUserId(id);
   for (const User& u : users)

@@ -28,6 +28,9 @@ struct User {
   std::string certificate;  // PEM path, resolved; empty: none
 };
 
+// The user id as the client puts it in a body: padded with blanks to 10.
+std::string PaddedId(const User& user);
+
 struct Config {
   uint16_t order_port = 7001;
   uint16_t test_port = 7002;

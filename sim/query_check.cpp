@@ -36,10 +36,4 @@ std::optional<Reply> AccountRefusal(HandlerContext& context, const User& user, c
   return QueryError(context, text::kSimQueryAccount, "account " + branch + "-" + account);
 }
 
-std::string PaddedId(const User& user) {
-  std::string id = user.id;
-  if (id.size() < 10) id.resize(10, ' ');
-  return id.substr(0, 10);
-}
-
 }  // namespace q6sim

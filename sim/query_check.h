@@ -21,7 +21,5 @@ Reply QueryError(HandlerContext& context, const char* text, const std::string& n
 // refusal, noted.
 std::optional<Reply> AccountRefusal(HandlerContext& context, const User& user, char market, const std::string& branch,
                                     const std::string& account);
-// The user id as the client puts it in a body: padded with blanks to 10.
-std::string PaddedId(const User& user);
 
 }  // namespace q6sim

@@ -32,9 +32,7 @@ Reply Malformed(HandlerContext& context, const std::string& what) {
 
 // None when the token is the user's and unspent; else why not.
 std::optional<std::string> CheckToken(HandlerContext& context, const CertToken& token, const User& user) {
-  std::string key = user.id;
-  key.resize(10, ' ');
-  if (token.key != key.substr(0, 10)) return "token key '" + token.key + "' is not the user " + user.id;
+  if (token.key != PaddedId(user)) return "token key '" + token.key + "' is not the user " + user.id;
   if (!context.config.verify_certificates) return std::nullopt;
   if (user.certificate.empty()) return "no certificate configured for " + user.id;
   SignatureCheck check = VerifySignature(token.signature, user.certificate, context.config.ca);

@@ -14,9 +14,8 @@ std::optional<Reply> HandleRecall(HandlerContext& context, const Request& reques
   Reply refusal;
   const User* user = QueryUser(context, &refusal);
   if (!user) return refusal;
-  std::string padded = user->id;
-  if (padded.size() < 10) padded.resize(10, ' ');
-  if (request.body != padded) return MalformedQuery(context, "report recall body [" + std::string(request.body) + "]");
+  if (request.body != PaddedId(*user))
+    return MalformedQuery(context, "report recall body [" + std::string(request.body) + "]");
   const std::vector<std::string> reports = context.book.Reports(user->id);
   const bool records = context.config.recall_as_records;
   std::string body = ZeroPadded(static_cast<int64_t>(reports.size()), 5);
