@@ -86,11 +86,11 @@ struct Config {
   const User* FindUser(std::string_view id) const;
 };
 
-// base_dir: the folder that relative paths start from. On failure error
-// names the line and what is wrong.
 // "12.5", "-3.25", "600": a decimal with at most six decimals, in millionths.
 std::optional<int64_t> ParsePrice(std::string_view text);
 
+// base_dir: the folder that relative paths start from. On failure error
+// names the line and what is wrong.
 std::optional<Config> ParseConfig(std::string_view text, const std::string& base_dir, std::string* error);
 std::optional<Config> LoadConfig(const std::string& path, const std::string& base_dir, std::string* error);
 
