@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "sim/frame.h"
 #include "sim/record_field.h"
 #include "sim/report_record.h"
 
@@ -151,7 +152,7 @@ std::string BigEndianDouble(double value) {
 
 std::string BigEndian32(uint32_t value) {
   std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (24 - 8 * i));
+  WriteBigEndian32(out.data(), value);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "order_fixture.h"
+#include "sim/frame.h"
 
 namespace q6sim::testing {
 namespace {
@@ -41,12 +42,6 @@ double DoubleAt(const std::string& bytes, size_t at) {
   for (int i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(bytes[at + i]);
   double v;
   std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-uint32_t Be32At(const std::string& bytes, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
   return v;
 }
 
@@ -114,7 +109,7 @@ TEST_F(SimQueryTest, DayAndHistoryFiguresAreBigEndianDoubles) {
   std::string day = Query(41020, std::string(kUser) + "O" + std::string(16, ' ') + "F" + kFoAccount);
   ASSERT_EQ(day.size(), 24u + 28 * 8);
   EXPECT_EQ(day.substr(0, 14), "20260413NTD   ");
-  EXPECT_EQ(Be32At(day, 16), 1u);
+  EXPECT_EQ(ReadBigEndian32(day.data() + 16), 1u);
   EXPECT_EQ(DoubleAt(day, 24), 1234.5);
   EXPECT_EQ(DoubleAt(day, 32), -1.5);
   EXPECT_EQ(DoubleAt(day, 40), 0.0);
@@ -123,7 +118,7 @@ TEST_F(SimQueryTest, DayAndHistoryFiguresAreBigEndianDoubles) {
                                           kFoAccount + "20260213" + "20260413" + "NTD");
   ASSERT_EQ(history.size(), 80u + 136);  // the January day lies outside the range
   EXPECT_EQ(DoubleAt(history, 16 + 6 * 8), 7.25);
-  EXPECT_EQ(Be32At(history, 72), 1u);
+  EXPECT_EQ(ReadBigEndian32(history.data() + 72), 1u);
   EXPECT_EQ(history.substr(80, 24), std::string("20260410 day") + std::string(12, '\0'));
   EXPECT_EQ(DoubleAt(history, 104), 10.5);
   EXPECT_EQ(DoubleAt(history, 112), 11.0);
