@@ -199,7 +199,7 @@ bool DecodeOptionOrder(std::string_view r, char login, OrderRequest* out, std::s
   out->product = Product::kOption;
   out->action = OrderAction::kNew;
   out->side = kSide.In(r)[0];
-  if (!Head(c, r, out) || !c.Is(kKind, "O", "product kind") || !c.Is(Field{2, 1}, "F", "market letter") ||
+  if (!Head(c, r, out) || !c.Is(kKind, "O", "product kind") ||
       ((out->side != 'B' && out->side != 'S') && !c.Fail("side is neither B nor S")) ||
       !c.Is(kFunction, out->side == 'B' ? "01" : "02", "function code") ||
       !c.Is(kConst1, "      000000", "constant") || !c.Is(kF, "F", "constant") ||
