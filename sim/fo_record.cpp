@@ -118,12 +118,6 @@ bool ReadPrice(std::string_view field, int64_t* out) {
   return true;
 }
 
-char CallPutOf(char month) {
-  if (month >= 'A' && month <= 'L') return 'C';
-  if (month >= 'M' && month <= 'X') return 'P';
-  return '?';
-}
-
 bool Head(RecordCheck& c, std::string_view r, OrderRequest* out) {
   out->branch = c.Text(kBranch);
   out->account = c.Text(kAccount);
@@ -206,7 +200,7 @@ bool DecodeOptionOrder(std::string_view r, char login, OrderRequest* out, std::s
       !c.Is(kLoginDigit, std::string(1, login), "login flag digit") || !c.All(kZeros12, '0', "zero run"))
     return false;
   out->code = c.Text(kCode);
-  if (!c.Is(kCallPut, std::string(1, CallPutOf(out->code[8])), "call/put letter")) return false;
+  if (!c.Is(kCallPut, std::string(1, CallPutOf(out->code)), "call/put letter")) return false;
   out->price_field = c.Text(kPrice);
   out->price_type = c.Text(kPriceType);
   if (out->price_type == "LMT") {
@@ -228,7 +222,7 @@ bool DecodeOptionOrder(std::string_view r, char login, OrderRequest* out, std::s
   out->code2 = c.Text(kLeg2Code);
   out->side2 = kLeg2Side.In(r)[0];
   if (!c.Is(kLeg2Head, "01O", "leg-2 head") ||
-      !c.Is(kLeg2CallPut, std::string(1, CallPutOf(out->code2[8])), "leg-2 call/put letter") ||
+      !c.Is(kLeg2CallPut, std::string(1, CallPutOf(out->code2)), "leg-2 call/put letter") ||
       !c.Is(kLeg2Quantity, c.Text(kQuantity), "leg-2 quantity") || !c.Is(kLeg2End, "0", "leg-2 end"))
     return false;
   if (out->side2 != 'B' && out->side2 != 'S') return c.Fail("leg-2 side is neither B nor S");
@@ -251,7 +245,7 @@ bool DecodeCancel(std::string_view r, OrderRequest* out, std::string* error) {
   } else {
     out->product = Product::kOption;
     out->code = c.Text(kOptionCode);
-    if (!c.Is(kOptionCallPut, std::string(1, CallPutOf(out->code[8])), "call/put letter") ||
+    if (!c.Is(kOptionCallPut, std::string(1, CallPutOf(out->code)), "call/put letter") ||
         !c.Is(kTail, " 0000000000000000000", "constant"))
       return false;
   }

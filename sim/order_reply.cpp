@@ -71,11 +71,6 @@ std::string DisplayCode(const OrderRequest& o) {
   return o.code;
 }
 
-char CallPut(const std::string& series) {
-  if (series.size() < 9) return ' ';
-  return series[8] >= 'M' ? 'P' : 'C';
-}
-
 std::string StockAck(const AckContent& a) {
   using namespace stock;
   const OrderRequest& o = a.order.order;
@@ -121,7 +116,7 @@ std::string FoAck(const AckContent& a) {
   Put(&out, kSide, std::string(1, o.side));
   Put(&out, kPrice, o.price_field);
   if (option) {
-    Put(&out, kOptionCallPut, std::string(1, CallPut(o.code)));
+    Put(&out, kOptionCallPut, std::string(1, CallPutOf(o.code)));
     Put(&out, kOptionSide2, std::string(1, o.side2));
   }
   Put(&out, Shifted(kPriceType, s), o.price_type);

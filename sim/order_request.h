@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace q6sim {
 
@@ -32,5 +33,16 @@ struct OrderRequest {
   std::string order_number;    // changes and cancels: 5 characters
   char sell_first = 'N';     // stock
 };
+
+// The call/put letter of an options series, from its month letter (the
+// ninth character): A to L 'C', M to X 'P', any other '?'; ' ' for a series
+// too short to have one.
+inline char CallPutOf(std::string_view series) {
+  if (series.size() < 9) return ' ';
+  const char month = series[8];
+  if (month >= 'A' && month <= 'L') return 'C';
+  if (month >= 'M' && month <= 'X') return 'P';
+  return '?';
+}
 
 }  // namespace q6sim
