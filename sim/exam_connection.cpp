@@ -37,12 +37,13 @@ void ServeExamConnection(ServerCore& core, PeerSocket& connection) {
     const FrameHeader& header = in->header;
     const std::string user = UserOfHeader(header);
     core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, in->bytes});
+    const bool is_exam =
+        header.tr == kExamTr && header.handle == kExamHandle && header.body_length == kExamRecordSize;
     std::vector<std::string> wrong;
     if (header.marker != kProtocolMarker) wrong.push_back("protocol marker byte is not 0x13");
-    if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize)
-      wrong.push_back("not a certification test: TR, handle 48879 and 116 body bytes expected");
+    if (!is_exam) wrong.push_back("not a certification test: TR, handle 48879 and 116 body bytes expected");
     core.ReportViolations(Port::kTest, connection.id(), user, header.tr, wrong);
-    if (header.tr != kExamTr || header.handle != kExamHandle || header.body_length != kExamRecordSize) {
+    if (!is_exam) {
       core.tracer().Line(id + " <- not a certification test: TR " + std::to_string(header.tr) + " handle " +
                          std::to_string(header.handle) + " len " + std::to_string(header.body_length));
       continue;
