@@ -35,8 +35,9 @@ class OrderBook {
  public:
   // Gives the order its sequence and number and keeps it.
   BookOrder Add(const std::string& user, const OrderRequest& order, const std::string& date, const std::string& time);
-  // The order of this account with this sequence and number (a number
-  // given with a trailing blank matches too), or none.
+  // The order of this account with this sequence and number, or none. The
+  // number must match exactly: the futures/options cancel decoder drops the
+  // blank its six-character field pads the number with.
   std::optional<BookOrder> Find(const std::string& branch, const std::string& account, const std::string& sequence,
                                 const std::string& number) const;
   void Update(const BookOrder& order);
