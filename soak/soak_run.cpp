@@ -74,10 +74,6 @@ bool RefusedBeforeSending(const std::string& text) {
          text == q6::text::kOrderRateRefused || text == q6::text::kCertErrorCa;
 }
 
-bool RetryWorthy(const std::string& text) {
-  return RefusedBeforeSending(text);
-}
-
 struct OrderCall {
   int64_t ms = 0;          // the last call's round trip
   bool acknowledged = false;
@@ -241,7 +237,7 @@ OrderCall Soak::PlaceOrder(int index) {
     }
     call.text = text;
     call.refused_before_sending = RefusedBeforeSending(text);
-    if (!RetryWorthy(text) || MsSince(first) > kRetryForMs || abort_) return call;
+    if (!call.refused_before_sending || MsSince(first) > kRetryForMs || abort_) return call;
     // Not restored on its own for a while: the session is over (a failed
     // reconnection, or one that left the certificate unconfirmed, after
     // which nothing reconnects any more). A trading program starts again.
