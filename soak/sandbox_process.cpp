@@ -11,6 +11,18 @@ namespace platform = q6::platform;
 namespace {
 constexpr size_t kReportKeyWidth = 108;  // up to the fill number's end
 constexpr char kPushHandle[] = " handle 0x00000000 (no client handle) len ";
+
+// The pushes just traced on a connection that is going: each is counted as
+// written at its end instead of delivered.
+void CountAtDrop(const std::deque<std::pair<int64_t, std::string>>& recent, PushLedger* ledger) {
+  for (const auto& [at, key] : recent) {
+    auto d = ledger->delivered.find(key);
+    if (d == ledger->delivered.end()) continue;
+    if (--d->second == 0) ledger->delivered.erase(d);
+    ++ledger->at_drop[key];
+  }
+}
+
 }  // namespace
 
 std::string ReportKey(std::string_view record) {
@@ -146,12 +158,7 @@ void SandboxProcess::TraceLine(const std::string& line) {
   auto& recent = recent_[connection];
   while (!recent.empty() && timed && now - recent.front().first > kAtDropMs) recent.pop_front();
   if (rest == " dropped on command" || rest == " closed") {
-    for (const auto& [at, key] : recent) {
-      auto d = ledger_.delivered.find(key);
-      if (d == ledger_.delivered.end()) continue;
-      if (--d->second == 0) ledger_.delivered.erase(d);
-      ++ledger_.at_drop[key];
-    }
+    CountAtDrop(recent, &ledger_);
     recent_.erase(connection);
     return;
   }
@@ -159,12 +166,7 @@ void SandboxProcess::TraceLine(const std::string& line) {
     // The connection is going. Which of the pushes traced on it just now
     // failed is not told (several threads push to one connection), so each
     // of them counts as written at its end, and any later one as failed.
-    for (const auto& [at, key] : recent) {
-      auto d = ledger_.delivered.find(key);
-      if (d == ledger_.delivered.end()) continue;
-      if (--d->second == 0) ledger_.delivered.erase(d);
-      ++ledger_.at_drop[key];
-    }
+    CountAtDrop(recent, &ledger_);
     recent.clear();
     failing_.insert(connection);
     return;
