@@ -1,28 +1,19 @@
-// The text arguments of the order exports and the few ways the order code
-// reads numbers out of them.
-//
-// An argument is nothing when the caller passed a null pointer; that is
-// told apart from an empty text because some checks refuse only a missing
-// argument. All texts are code-page-950 bytes; lengths are byte counts.
+// The text arguments of the order exports (core/export_args.h) and the
+// one number reading only the orders need.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "core/export_args.h"
 
 namespace q6::orders {
 
-using Arg = std::optional<std::string_view>;
-
-inline Arg ArgOf(const char* text) { return text ? Arg(text) : std::nullopt; }
-inline std::string_view TextOf(const Arg& arg) { return arg ? *arg : std::string_view(); }
-inline bool HasLength(const Arg& arg, size_t n) { return arg && arg->size() == n; }
-inline bool AtMost(const Arg& arg, size_t n) { return arg && arg->size() <= n; }
-
-// The value of a whole number the way the C runtime's atoi reads it:
-// leading blanks, an optional sign, then digits up to the first other
-// character; 0 when there are none. Saturates instead of overflowing.
-int64_t LeadingInteger(std::string_view text);
+using args::Arg;
+using args::ArgOf;
+using args::AtMost;
+using args::HasLength;
+using args::LeadingInteger;
+using args::TextOf;
 
 // True when the text, read as a decimal number the way the C runtime's atof
 // reads it (blanks, sign, digits, one '.', digits), is greater than 0. A

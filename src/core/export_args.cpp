@@ -1,8 +1,8 @@
-#include "queries/query_args.h"
+#include "core/export_args.h"
 
 #include <limits>
 
-namespace q6::queries {
+namespace q6::args {
 
 int64_t LeadingInteger(std::string_view text) {
   size_t i = 0;
@@ -17,4 +17,4 @@ int64_t LeadingInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-}  // namespace q6::queries
+}  // namespace q6::args
