@@ -41,6 +41,7 @@ class OperationOrderLog : public orders::OrderLog {
  public:
   explicit OperationOrderLog(OperationLog& log) : log_(log) {}
   void Write(uint32_t level, const std::string& line) override;
+  bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
 
  private:
   OperationLog& log_;

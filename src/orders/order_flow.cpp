@@ -1,9 +1,5 @@
 #include "orders/order_flow.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
-
 #include "orders/rate_window.h"
 #include "platform/clock.h"
 #include "q6/texts.h"
@@ -71,23 +67,6 @@ std::string LogRefusal(OrderPorts& ports, std::string_view message) {
   std::string line(message);
   LogLine(ports.log, kOrderLogError, text::kOrderLogText, __LINE__, line.c_str());
   return line;
-}
-
-void LogLine(OrderLog& log, uint32_t level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line;
-  if (n > 0) {
-    std::vector<char> buffer(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    line.assign(buffer.data(), static_cast<size_t>(n));
-  }
-  va_end(args);
-  log.Write(level, line);
 }
 
 }  // namespace q6::orders

@@ -68,9 +68,6 @@ std::string SendAndCompose(OrderPorts& ports, const SessionFacts& session, const
 std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, const char* name,
                              const std::string& body);
 
-// Formats a log line (printf conventions) and writes it.
-void LogLine(OrderLog& log, uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
-
 // A refusal is logged at the error level and returned.
 std::string LogRefusal(OrderPorts& ports, std::string_view message);
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_log.h"
+
 namespace q6::platform {
 class Clock;
 }
@@ -80,11 +82,7 @@ class OrderChannel {
 };
 
 // The operation log, as lines already formatted.
-class OrderLog {
- public:
-  virtual ~OrderLog() = default;
-  virtual void Write(uint32_t level, const std::string& line) = 0;
-};
+using OrderLog = LineLog;
 
 inline constexpr uint32_t kOrderLogCalls = 0x004;  // entry lines and arguments
 inline constexpr uint32_t kOrderLogTrace = 0x040;

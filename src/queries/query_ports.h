@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_log.h"
+
 namespace q6::platform {
 class Clock;
 }
@@ -59,14 +61,7 @@ class QueryChannel {
 };
 
 // The operation log, as lines already formatted.
-class QueryLog {
- public:
-  virtual ~QueryLog() = default;
-  virtual void Write(uint32_t level, const std::string& line) = 0;
-  // False when lines of this level would be dropped: callers skip
-  // formatting them.
-  virtual bool Enabled(uint32_t level) const { return level != 0; }
-};
+using QueryLog = LineLog;
 
 // Several lines may go to the log in one write (one time stamp) as long as
 // they stay under this many bytes; the log cuts longer texts.

@@ -42,9 +42,6 @@ struct Exchange {
 // A failed send is logged and its text returned in `text`.
 Exchange SendQuery(QueryPorts& ports, const QueryExport& query, std::string_view body);
 
-// Formats a log line (printf conventions) and writes it.
-void LogLine(QueryLog& log, uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
-
 // Lines written in batches of at most kQueryLogBatch bytes, each line
 // `text` followed by "\r\n", without formatting them: long listings cost
 // one log write per batch instead of one per line.
