@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/reply_text.h"
 #include "q6/texts.h"
 #include "queries/fixed_text.h"
 #include "queries/money_figures.h"
@@ -46,7 +47,7 @@ YearMonthDay ReadDate(std::string_view date) {
 // The raw body of the reply, or the reply text when it has none.
 std::string Convert(QueryPorts& ports, const Exchange& reply, std::string (*convert)(const std::vector<uint8_t>&)) {
   std::optional<std::vector<uint8_t>> body = ports.channel.TakeRawReply(reply.handle);
-  if (HasError(reply.text) || !body) return reply.text;
+  if (IsErrorReply(reply.text) || !body) return reply.text;
   return convert(*body);
 }
 

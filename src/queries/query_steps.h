@@ -27,9 +27,8 @@ std::optional<std::string> BeginQuery(QueryPorts& ports, const QuerySession& ses
 
 // The byte position where "Error" starts in the reply, stepping over
 // double-byte characters (whose trail bytes may be Latin letters); -1 when
-// it is not there.
+// it is not there. Whether it is there at all: IsErrorReply (core/reply_text.h).
 int64_t FindError(std::string_view reply);
-inline bool HasError(std::string_view reply) { return FindError(reply) >= 0; }
 
 // A sent request and what came back.
 struct Exchange {

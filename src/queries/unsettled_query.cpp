@@ -1,5 +1,6 @@
 #include "queries/unsettled_query.h"
 
+#include "core/reply_text.h"
 #include "platform/clock.h"
 #include "q6/texts.h"
 #include "queries/fixed_text.h"
@@ -61,7 +62,7 @@ std::string FoUnsettledQry(QueryPorts& ports, const QuerySession& session, const
   const std::string body = UnsettledBody(a, session.user_id);
   LogLine(ports.log, kQueryLogCalls, "%s(%d): fo_unsettled_qry\r\n", "q6", __LINE__);
   Exchange reply = SendQuery(ports, kUnsettled, body);
-  if (!reply.sent || HasError(reply.text)) return reply.text;
+  if (!reply.sent || IsErrorReply(reply.text)) return reply.text;
   return ConvertUnsettledReply(reply.text);
 }
 
