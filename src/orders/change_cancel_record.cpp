@@ -59,7 +59,7 @@ Built BuildPriceChangeRecord(Market market, const PriceChangeFields& f, std::str
   w.Put(F::kOrdSeq, *f.ord_seq);
   w.Put(F::kPreOrder, *f.pre_order);
   w.Put(F::kLoginFlag, login_flag == "1" ? "1" : "0");
-  return Finish(w);
+  return Finish(std::move(w));
 }
 
 std::optional<std::string_view> CheckCancel(Market market, const CancelFields& f) {
@@ -92,7 +92,7 @@ Built BuildCancelRecord(Market market, const CancelFields& f, const AccountLooku
   w.Put(F::kOrdNum, *f.ord_num);
   w.Put(F::kOrdSeq, *f.ord_seq);
   w.Put(F::kPreOrder, *f.pre_order);
-  return Finish(w);
+  return Finish(std::move(w));
 }
 
 }  // namespace q6::orders

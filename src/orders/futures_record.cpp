@@ -79,7 +79,7 @@ Built BuildFuturesOrderRecord(const FuturesOrderFields& f, std::string_view logi
     w.PutNumber(F::kLeg2Quantity, 0);
   }
   w.Put(F::kLoginFlag, login_flag == "1" ? "1" : "0");
-  return Finish(w);
+  return Finish(std::move(w));
 }
 
 }  // namespace q6::orders

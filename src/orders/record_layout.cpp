@@ -1,5 +1,7 @@
 #include "orders/record_layout.h"
 
+#include <algorithm>
+
 #include "q6/texts.h"
 
 namespace q6::orders {
@@ -15,14 +17,14 @@ void RecordWriter::PutAt(const Field& field, std::string_view text, bool right, 
     overflowed_ = true;
     return;
   }
-  std::string cell(field.width, right ? pad : ' ');
-  cell.replace(right ? field.width - text.size() : 0, text.size(), text);
-  bytes_.replace(field.offset, field.width, cell);
+  char* cell = bytes_.data() + field.offset;
+  std::fill_n(cell, field.width, right ? pad : ' ');
+  text.copy(right ? cell + field.width - text.size() : cell, text.size());
 }
 
-Built Finish(const RecordWriter& writer) {
+Built Finish(RecordWriter&& writer) {
   if (writer.overflowed()) return Built::Refused(text::kOrderLengthWrong);
-  return Built::Record(writer.bytes());
+  return Built::Record(std::move(writer).TakeBytes());
 }
 
 }  // namespace q6::orders

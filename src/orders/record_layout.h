@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace q6::orders {
 
@@ -74,6 +75,7 @@ class RecordWriter {
 
   bool overflowed() const { return overflowed_; }
   const std::string& bytes() const { return bytes_; }
+  std::string TakeBytes() && { return std::move(bytes_); }
 
  private:
   void PutAt(const Field& field, std::string_view text, bool right, char pad);
@@ -105,7 +107,8 @@ class Built {
   std::string refusal_;
 };
 
-// A writer's record, or the length refusal when a text did not fit.
-Built Finish(const RecordWriter& writer);
+// A writer's record (taken from it), or the length refusal when a text did
+// not fit.
+Built Finish(RecordWriter&& writer);
 
 }  // namespace q6::orders

@@ -143,7 +143,7 @@ Built BuildStockRecord(const StockRecordKind& kind, const StockRecordFields& fie
   w.Put(F::kConstant89, kind.constant89);
   w.Put(F::kLoginFlag, login_flag.substr(0, 1) == "1" ? "1" : "0");
   w.Put(F::kRecordName, kind.record_name);
-  return Finish(w);
+  return Finish(std::move(w));
 }
 
 }  // namespace q6::orders

@@ -1,5 +1,7 @@
 #include "orders/record_layout.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "q6/texts.h"
@@ -17,13 +19,16 @@ TEST(RecordWriter, AlignsPadsAndNeverSpillsIntoTheNextField) {
   w.WriteFixed();
   w.Put(Id::kA, "ab");
   w.PutNumber(Id::kC, 42);
-  Built built = Finish(w);
+  EXPECT_EQ(w.bytes(), "ab XY0042");
+
+  RecordWriter spilled = w;
+  spilled.Put(Id::kA, "abcd");  // one too many
+  EXPECT_EQ(spilled.bytes(), "ab XY0042");
+  EXPECT_EQ(Finish(std::move(spilled)).refusal(), text::kOrderLengthWrong);
+
+  Built built = Finish(std::move(w));
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(built.record(), "ab XY0042");
-
-  w.Put(Id::kA, "abcd");  // one too many
-  EXPECT_EQ(w.bytes(), "ab XY0042");
-  EXPECT_EQ(Finish(w).refusal(), text::kOrderLengthWrong);
 }
 
 }  // namespace
