@@ -7,26 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "core/account_table.h"
 #include "orders/order_ports.h"
 #include "orders/rate_window.h"
 #include "support/fake_clock.h"
 
 namespace q6::orders::testing {
 
+// Two accounts, matched by the account table's own rule.
 class FakeAccounts : public AccountLookup {
  public:
-  std::vector<OrderAccount> records{
-      {"A123456789", 'S', "1234", "1234567"},
-      {"A123456789", 'F', "F000000", "7654321"},
+  std::vector<AccountRecord> records{
+      {"A123456789", 'S', "1234", "1234567", ""},
+      {"A123456789", 'F', "F000000", "7654321", ""},
   };
 
   std::optional<OrderAccount> FindAccount(std::string_view branch, std::string_view account) const override {
-    for (const OrderAccount& r : records) {
-      if (r.account != account) continue;
-      if (r.market == 'F' && r.branch == branch) return r;
-      std::string_view b = branch;
-      if (!b.empty() && b.front() == 'S') b.remove_prefix(1);
-      if (r.market == 'S' && b.size() >= 4 && r.branch.find(b) != std::string::npos) return r;
+    for (const AccountRecord& r : records) {
+      if (AccountMatches(r, branch, account)) return OrderAccount{r.holder_id, r.market, r.branch, r.account};
     }
     return std::nullopt;
   }
