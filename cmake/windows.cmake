@@ -10,7 +10,7 @@ endif()
 # Windows 7 and later: GetTickCount64, SRW locks.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
 # The printf checks of mingw's headers know the C runtime's formats.
-add_compile_options(-Wno-format -Wno-error)  # mingw headers and printf checks warn differently
+add_compile_options(-Wno-format)
 
 # GoogleTest from the Debian `googletest` sources, built for the target.
 macro(q6_windows_gtest)
