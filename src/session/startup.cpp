@@ -42,7 +42,11 @@ std::string Startup::InitQ6(const char* user_id, char* password) {
       return text::kSignerNotLoaded;
     }
   }
-  if (session_.flags.Test(kInitialized)) return text::kAlreadyInitialized;
+  if (session_.flags.Test(kInitialized)) {
+    // Looked at once more: a log_out on another thread may have ended the
+    // session meanwhile, and then it is not initialized any more.
+    return session_.flags.Test(kInitialized) ? text::kAlreadyInitialized : text::kInitFailed;
+  }
 
   std::string failure;
   if (!ReadConfiguration(&failure)) return failure;
