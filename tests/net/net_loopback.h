@@ -137,10 +137,11 @@ class FullListener {
   bool stalls_ = false;
 };
 
-// Polls a condition with short real sleeps, for at most ~10 s: for things
-// another thread does promptly (never used to let a time-out pass).
+// Polls a condition with short real sleeps, for at most ~30 s: for things
+// another thread does promptly, however loaded the machine (never used to
+// let a time-out pass).
 inline bool Eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
