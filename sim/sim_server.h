@@ -34,12 +34,12 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "sim/compression.h"
-#include "sim/config.h"
-#include "sim/order_book.h"
-#include "sim/recorder.h"
-#include "sim/session.h"
-#include "sim/tracer.h"
+#include "sim/wire/compression.h"
+#include "sim/settings/config.h"
+#include "sim/market/order_book.h"
+#include "sim/control/recorder.h"
+#include "sim/handlers/session.h"
+#include "sim/control/tracer.h"
 
 namespace q6sim {
 
