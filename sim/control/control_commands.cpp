@@ -7,7 +7,9 @@
 #include "platform/codepage.h"
 #include "sim/wire/frame.h"
 #include "sim/market/order_desk.h"
+#include "sim/records/record_field.h"
 #include "sim/sim_server.h"
+#include "sim/control/frame_text.h"
 #include "sim/control/trace_format.h"
 
 namespace q6sim {
@@ -16,7 +18,9 @@ namespace {
 constexpr const char kHelp[] =
     "OK commands: push <user> <text> | pushhex <user> <hex> | drop <user> [after <n>] | delay <ms> | "
     "silence on|off | badhandle <user> | corrupt <user> [truncated] | oversize <user> | refuse <tr> <code> | "
-    "reply <tr> [<text>] | received [<user>] | exams | sessions | orders | violations | clear | quit";
+    "reply <tr> [<text>] | price <code> <price> | walk <code> <from> <to> <step> <ms> | "
+    "fill <order> [<quantity>] [<price>] | prices | fills | received [<user>] | receivedhex [<user>] | exams | "
+    "sessions | orders | violations | clear | quit";
 
 // Splits off the first blank-separated word.
 std::string_view Word(std::string_view* rest) {
@@ -49,9 +53,17 @@ std::string Pushed(int n) {
   return "OK pushed to " + std::to_string(n) + " connection(s)";
 }
 
-std::string ListReceived(const std::vector<ReceivedFrame>& frames) {
+std::string ListReceivedHex(const std::vector<ReceivedFrame>& frames) {
   std::string out = "OK " + std::to_string(frames.size());
   for (const auto& f : frames) out += " " + std::to_string(f.tr) + ":" + HexBytes(f.bytes);
+  return out;
+}
+
+std::string ListReceived(const std::vector<ReceivedFrame>& frames) {
+  std::string out = "OK " + std::to_string(frames.size());
+  for (const auto& f : frames)
+    out += " | " + std::string(f.port == Port::kTest ? "test " : "") + "#" + std::to_string(f.connection) + " " +
+           ReadableRequest(DecodeHeader(f.bytes), f.Body());
   return out;
 }
 
@@ -84,6 +96,49 @@ std::string ListOrders(const std::vector<BookOrder>& orders) {
            ", filled " + std::to_string(o.filled) + ", working " + std::to_string(o.working);
   }
   return out;
+}
+
+std::string ListPrices(const std::map<std::string, int64_t>& prices) {
+  std::string out = "OK " + std::to_string(prices.size());
+  for (const auto& [product, price] : prices) out += " | " + product + " " + PriceText(price);
+  return out;
+}
+
+std::string ListFills(const std::vector<FillRecord>& fills) {
+  std::string out = "OK " + std::to_string(fills.size());
+  for (const auto& f : fills)
+    out += " | " + f.fill_id + " " + f.number + " " + f.user + " " + (f.side == 'B' ? "buy " : "sell ") + f.product +
+           " " + std::to_string(f.quantity) + " at " + PriceText(f.price);
+  return out;
+}
+
+std::string Walk(Server& server, std::string_view rest) {
+  const std::string product(Word(&rest));
+  auto from = ParsePrice(Word(&rest)), to = ParsePrice(Word(&rest)), step = ParsePrice(Word(&rest));
+  uint32_t ms = 0;
+  if (product.empty() || !from || !to || !step || *step <= 0 || !Number(Word(&rest), &ms) || !rest.empty())
+    return "ERR usage: walk <code> <from> <to> <step> <ms> (step above 0)";
+  server.Walk(product, *from, *to, *step, ms);
+  return "OK walk " + product + " from " + PriceText(*from) + " to " + PriceText(*to) + " by " + PriceText(*step) +
+         " every " + std::to_string(ms) + " ms";
+}
+
+std::string Fill(Server& server, std::string_view rest) {
+  const std::string order(Word(&rest));
+  std::optional<int> quantity;
+  std::optional<int64_t> price;
+  std::string_view word = Word(&rest);
+  if (!word.empty()) {
+    int n = 0;
+    if (!Number(word, &n)) return "ERR usage: fill <order> [<quantity>] [<price>]";
+    quantity = n;
+    word = Word(&rest);
+    if (!word.empty() && !(price = ParsePrice(word))) return "ERR usage: fill <order> [<quantity>] [<price>]";
+  }
+  if (order.empty() || !rest.empty()) return "ERR usage: fill <order> [<quantity>] [<price>]";
+  std::string error;
+  if (!server.FillOrder(order, quantity, price, &error)) return "ERR " + error;
+  return "OK filled " + order;
 }
 
 std::string ListSessions(const std::vector<Session>& sessions) {
@@ -164,6 +219,18 @@ std::string RunControlCommand(Server& server, std::string_view line) {
     server.SetReply(tr, q6::platform::Utf8ToCp950(rest));
     return "OK TR " + std::to_string(tr) + " canned reply set";
   }
+  if (command == "price") {
+    const std::string product(Word(&rest));
+    auto price = ParsePrice(Word(&rest));
+    if (product.empty() || !price || !rest.empty()) return "ERR usage: price <code> <price>";
+    server.SetPrice(product, *price);
+    return "OK " + product + " at " + PriceText(*price);
+  }
+  if (command == "walk") return Walk(server, rest);
+  if (command == "fill") return Fill(server, rest);
+  if (command == "prices") return ListPrices(server.Prices());
+  if (command == "fills") return ListFills(server.Fills());
+  if (command == "receivedhex") return ListReceivedHex(server.Received(NormalizeUserId(Word(&rest))));
   if (command == "received") return ListReceived(server.Received(NormalizeUserId(Word(&rest))));
   if (command == "exams") return ListExams(server.Exams());
   if (command == "sessions") return ListSessions(server.Sessions());

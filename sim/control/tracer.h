@@ -16,6 +16,8 @@ class Tracer {
  public:
   Tracer(q6::platform::Clock& clock, TraceSink sink) : clock_(clock), sink_(std::move(sink)) {}
   void Line(const std::string& text);
+  // "[HH:MM:SS.mmm] " of now.
+  std::string Stamp() const;
 
  private:
   q6::platform::Clock& clock_;

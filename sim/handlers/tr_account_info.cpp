@@ -6,6 +6,7 @@
 
 #include "q6sim/texts.h"
 #include "sim/handlers/query_check.h"
+#include "sim/market/market.h"
 #include "sim/market/query_records.h"
 #include "sim/records/record_field.h"
 #include "sim/handlers/tr_handlers.h"
@@ -46,6 +47,21 @@ std::string Doubles(const std::vector<double>& values, size_t count) {
   return out;
 }
 
+// The profit or loss of the account's futures and options fills of this
+// run at today's prices, in money.
+double RunProfit(HandlerContext& context, const std::string& branch, const std::string& account) {
+  double profit = 0;
+  for (const BookOrder& o : context.book.Orders()) {
+    if (o.order.product == Product::kStock || o.order.branch != branch || o.order.account != account || !o.filled)
+      continue;
+    auto price = context.market.PriceOf(PriceKey(o.order));
+    if (!price) continue;
+    const double points = static_cast<double>(*price - o.fill_price) / 1e6 * o.filled;
+    profit += (o.order.side == 'B' ? points : -points) * context.config.point_value;
+  }
+  return profit;
+}
+
 }  // namespace
 
 std::optional<Reply> HandleDayInfo(HandlerContext& context, const Request& request) {
@@ -62,10 +78,16 @@ std::optional<Reply> HandleDayInfo(HandlerContext& context, const Request& reque
   // count, four unused, one record of 28 doubles.
   char head[16];
   std::snprintf(head, sizeof head, "%04d%02d%02dNTD   ", context.now.year, context.now.month, context.now.day);
+  std::vector<double> figures = context.config.day_figures;
+  figures.resize(kDayFigures, 0.0);
+  const double profit = RunProfit(context, branch, account);
+  for (int n : context.config.profit_figures) figures[n - 1] += profit;
   std::string body = std::string(head, 14) + std::string(2, '\0') + BigEndian32(1) + std::string(4, '\0') +
-                     Doubles(context.config.day_figures, kDayFigures);
+                     Doubles(figures, kDayFigures);
+  char note[64];
+  std::snprintf(note, sizeof note, "%.2f", profit);
   context.note = "day information of " + branch + "-" + account + ": " +
-                 std::to_string(context.config.day_figures.size()) + " configured figure(s)";
+                 std::to_string(context.config.day_figures.size()) + " configured figure(s), this run's profit " + note;
   Reply reply{body};
   return reply;
 }

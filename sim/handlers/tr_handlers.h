@@ -14,6 +14,7 @@
 #include "sim/settings/config.h"
 #include "sim/wire/frame.h"
 #include "sim/wire/tr_codes.h"
+#include "sim/market/order_desk.h"
 #include "sim/handlers/session.h"
 
 namespace q6sim {
@@ -29,20 +30,23 @@ struct Reply {
   bool never_compress = false;   // the client reads this reply straight off the socket
 };
 
+class Market;
 class OrderBook;
+struct UserReport;
 
 struct HandlerContext {
   const Config& config;
   Session& session;
   OrderBook& book;
+  Market& market;
   q6::platform::LocalTime now;
   // A readable note for the trace (ASCII or UTF-8), e.g. why a login was refused.
   std::string note;
   // What the request breaks in the protocol (a malformed record), readable;
   // recorded as violations in strict mode.
   std::vector<std::string> violations;
-  // Report records to push to the user after the reply.
-  std::vector<std::string> reports;
+  // Report records to push after the reply.
+  std::vector<UserReport> reports;
 };
 
 using TrHandler = std::optional<Reply> (*)(HandlerContext& context, const Request& request);

@@ -11,7 +11,7 @@
 #include "sim/records/fo_record.h"
 #include "sim/records/order_body.h"
 #include "sim/market/order_book.h"
-#include "sim/market/order_desk.h"
+#include "sim/market/market.h"
 #include "sim/records/stock_record.h"
 #include "sim/handlers/tr_handlers.h"
 
@@ -69,11 +69,12 @@ std::optional<Reply> HandleOrder(HandlerContext& context, const Request& request
     context.note = "order refused, signature: " + *bad + ": " + DescribeOrder(*order);
     return Text(text::kSimOrderSignature, *bad);
   }
-  DeskOutcome outcome = RunOrder(context.config, context.book, *user, *order, context.now);
+  DeskOutcome outcome = context.market.RunOrder(*user, *order, context.now);
   context.note = outcome.description;
-  for (const std::string& report : outcome.reports) context.book.LogReport(user->id, report);
   context.reports = std::move(outcome.reports);
-  return Reply{std::move(outcome.acknowledgement)};
+  Reply reply{std::move(outcome.acknowledgement)};
+  reply.error_code = outcome.error_code;
+  return reply;
 }
 
 }  // namespace

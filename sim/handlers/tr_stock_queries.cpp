@@ -5,6 +5,7 @@
 #include <string>
 
 #include "q6sim/texts.h"
+#include "sim/market/market.h"
 #include "sim/market/order_book.h"
 #include "sim/handlers/query_check.h"
 #include "sim/records/record_field.h"
@@ -68,9 +69,8 @@ std::map<std::string, Holding> HoldingsOf(const Config& config, const OrderBook&
   return out;
 }
 
-int64_t MarketPrice(const Config& config, const std::string& code, const Holding& h) {
-  auto it = config.prices.find(code);
-  return it == config.prices.end() ? h.cost : it->second;
+int64_t MarketPrice(const Market& market, const std::string& code, const Holding& h) {
+  return market.PriceOf(code).value_or(h.cost);
 }
 
 // Millionths as a decimal with two places.
@@ -115,7 +115,7 @@ std::optional<Reply> HandleStockBalanceQuery(HandlerContext& context, const Requ
       Put(&r, Field{14, 6}, code);
       Put(&r, Field{20, 10}, ZeroPadded(h.quantity, 10));
       Put(&r, Field{30, 9}, NinePrice(h.cost));
-      Put(&r, Field{39, 9}, NinePrice(MarketPrice(context.config, code, h)));
+      Put(&r, Field{39, 9}, NinePrice(MarketPrice(context.market, code, h)));
       records += r;
       ++count;
     }
@@ -148,7 +148,7 @@ std::optional<Reply> HandleStockProfitQuery(HandlerContext& context, const Reque
   for (const auto& [code, h] : HoldingsOf(context.config, context.book, branch, account)) {
     if (detail && !stock.empty() && code != stock) continue;
     const long double cost = static_cast<long double>(h.cost) * h.quantity;
-    const long double value = static_cast<long double>(MarketPrice(context.config, code, h)) * h.quantity;
+    const long double value = static_cast<long double>(MarketPrice(context.market, code, h)) * h.quantity;
     cost_total += cost;
     value_total += value;
     if (detail)

@@ -63,4 +63,14 @@ int OrderBook::NextFillNumber() {
   return next_fill_++;
 }
 
+void OrderBook::AddFill(const FillRecord& fill) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fills_.push_back(fill);
+}
+
+std::vector<FillRecord> OrderBook::Fills() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fills_;
+}
+
 }  // namespace q6sim

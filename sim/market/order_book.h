@@ -26,9 +26,20 @@ struct BookOrder {
   std::string date;          // YYYYMMDD and HHMMSS when it was placed
   std::string time;
   int filled = 0;
-  int64_t fill_price = 0;    // millionths, once filled
+  int64_t fill_price = 0;    // millionths: the average price of its fills
   int working = 0;           // quantity still working
   OrderState state = OrderState::kWorking;
+};
+
+// One fill of an order (a two-leg order's fill is one, priced as the pair).
+struct FillRecord {
+  std::string sequence, number, user;
+  std::string product;       // as priced: the code, or the combined name of two legs
+  char side = 'B';
+  int quantity = 0;
+  int64_t price = 0;         // millionths
+  std::string fill_id;
+  std::string time;          // HHMMSS
 };
 
 class OrderBook {
@@ -45,6 +56,8 @@ class OrderBook {
   // False when this signed content was spent before by the user.
   bool SpendToken(const std::string& user, const std::string& signed_content);
   int NextFillNumber();
+  void AddFill(const FillRecord& fill);
+  std::vector<FillRecord> Fills() const;
   // The report records pushed to a user this run, oldest first (the day's
   // reports that a report recall returns).
   void LogReport(const std::string& user, const std::string& record);
@@ -56,6 +69,7 @@ class OrderBook {
   std::set<std::string> spent_tokens_;  // user + '\n' + signed content
   int next_ = 1;
   int next_fill_ = 1;
+  std::vector<FillRecord> fills_;
   std::map<std::string, std::vector<std::string>> reports_;  // by user
 };
 

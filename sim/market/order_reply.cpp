@@ -1,69 +1,11 @@
 #include "sim/market/order_reply.h"
 
+#include "sim/records/ack_record.h"
 #include "sim/records/record_field.h"
 #include "sim/records/report_record.h"
 
 namespace q6sim {
 namespace {
-
-// Stock acknowledgement, 149 bytes.
-namespace stock {
-constexpr Field kReplyCode{0, 2};
-constexpr Field kMarket{2, 1};
-constexpr Field kBranch{3, 7};
-constexpr Field kAccount{10, 7};
-constexpr Field kCode{17, 6};
-constexpr Field kPrice{23, 9};
-constexpr Field kQuantity{32, 6};
-constexpr Field kSequence{38, 6};
-constexpr Field kDate{44, 8};
-constexpr Field kOrderType{52, 2};
-constexpr Field kFilled{54, 6};
-constexpr Field kTime{60, 6};
-constexpr Field kNumber{66, 5};
-constexpr Field kTimeInForce{71, 3};
-constexpr Field kWorking{74, 6};
-constexpr Field kSide{80, 1};
-constexpr Field kPriceType{81, 1};
-constexpr Field kMarketFlag{82, 1};
-constexpr Field kFunction{84, 1};
-constexpr Field kStatus{85, 2};
-constexpr Field kMessage{87, 60};
-constexpr Field kSellFirst{148, 1};
-}  // namespace stock
-
-// Futures acknowledgement, 184 bytes; the options one has five more bytes
-// after the price (call/put, leg-2 side, three blanks), which moves every
-// later field by five.
-namespace fo {
-constexpr Field kReplyCode{0, 2};
-constexpr Field kMarket{2, 1};
-constexpr Field kBranch{3, 7};
-constexpr Field kAccount{10, 7};
-constexpr Field kKind{17, 1};
-constexpr Field kCode{18, 10};
-constexpr Field kCombination{28, 1};
-constexpr Field kSide{29, 1};
-constexpr Field kPrice{30, 12};
-constexpr Field kOptionCallPut{42, 1};
-constexpr Field kOptionSide2{43, 1};
-constexpr size_t kOptionShift = 5;
-// Offsets for futures; options add kOptionShift.
-constexpr Field kPriceType{42, 3};
-constexpr Field kQuantity{45, 4};
-constexpr Field kNumber{49, 6};
-constexpr Field kSequence{55, 6};
-constexpr Field kTimeInForce{61, 3};
-constexpr Field kPosition{64, 1};
-constexpr Field kFilled{65, 4};
-constexpr Field kWorking{69, 4};
-constexpr Field kDate{73, 8};
-constexpr Field kTime{113, 6};
-constexpr Field kFunction{119, 1};
-constexpr Field kStatus{120, 4};
-constexpr Field kMessage{124, 60};
-Field Shifted(Field f, size_t shift) { return Field{f.offset + shift, f.width}; }
-}  // namespace fo
 
 // The code the client named: a futures spread as "AAAXY/ZW".
 std::string DisplayCode(const OrderRequest& o) {
@@ -72,7 +14,7 @@ std::string DisplayCode(const OrderRequest& o) {
 }
 
 std::string StockAck(const AckContent& a) {
-  using namespace stock;
+  using namespace ack_record::stock;
   const OrderRequest& o = a.order.order;
   std::string out(kStockAckSize, ' ');
   Put(&out, kReplyCode, a.reply_code);
@@ -101,7 +43,7 @@ std::string StockAck(const AckContent& a) {
 }
 
 std::string FoAck(const AckContent& a) {
-  using namespace fo;
+  using namespace ack_record::fo;
   const OrderRequest& o = a.order.order;
   const bool option = o.product == Product::kOption;
   const size_t s = option ? kOptionShift : 0;

@@ -9,12 +9,13 @@
 
 #include "platform/clock.h"
 #include "sim/market/order_book.h"
+#include "sim/records/ack_record.h"
 
 namespace q6sim {
 
-inline constexpr size_t kStockAckSize = 149;
-inline constexpr size_t kFutureAckSize = 184;
-inline constexpr size_t kOptionAckSize = 189;
+inline constexpr size_t kStockAckSize = ack_record::kStockSize;
+inline constexpr size_t kFutureAckSize = ack_record::kFutureSize;
+inline constexpr size_t kOptionAckSize = ack_record::kOptionSize;
 inline constexpr size_t kReportSize = 223;
 
 // Reply codes of acknowledgements.

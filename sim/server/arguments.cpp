@@ -5,15 +5,18 @@
 namespace q6sim {
 
 const char kUsage[] =
-    "usage: q6sim [--config FILE] [--data DIR] [--order-port N] [--test-port N]\n"
-    "             [--control-port N] [--no-verify] [--strict] [--quiet]\n"
+    "usage: q6sim [--config FILE] [--data DIR] [--port N] [--order-port N] [--test-port N]\n"
+    "             [--control-port N] [--web N] [--no-verify] [--strict] [--quiet] [--trace-raw]\n"
     "  --config FILE   settings (default: built-in, no users)\n"
     "  --data DIR      folder that relative paths in FILE start from\n"
     "                  (default: the folder of FILE)\n"
-    "  --*-port N      override a port; 0 picks a free one\n"
+    "  --port N        order port N, test port N+1, control port N+2; 0: a free port each\n"
+    "  --*-port N      override one port; 0 picks a free one\n"
+    "  --web N         serve the live web view on 127.0.0.1:N (0: a free port)\n"
     "  --no-verify     accept certificate registrations without checking signatures\n"
     "  --strict        record protocol violations (control command: violations)\n"
-    "  --quiet         no frame trace on stdout\n";
+    "  --quiet         no frame trace on stdout\n"
+    "  --trace-raw     trace frames as header fields and body text instead of readable lines\n";
 
 namespace {
 
@@ -32,7 +35,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     const char* name;
     std::optional<uint16_t> Arguments::*port;
   };
-  static const PortFlag kPortFlags[] = {{"--order-port", &Arguments::order_port},
+  static const PortFlag kPortFlags[] = {{"--port", &Arguments::port},
+                                        {"--web", &Arguments::web_port},
+                                        {"--order-port", &Arguments::order_port},
                                         {"--test-port", &Arguments::test_port},
                                         {"--control-port", &Arguments::control_port}};
   for (size_t i = 0; i < args.size(); ++i) {
@@ -44,6 +49,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
       out.no_verify = true;
     } else if (arg == "--strict") {
       out.strict = true;
+    } else if (arg == "--trace-raw") {
+      out.trace_raw = true;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
     } else if ((arg == "--config" || arg == "--data") && value) {
@@ -62,6 +69,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
         *error = "bad port for " + arg;
         return std::nullopt;
       }
+      if (arg == "--port" && *port > 65533) {
+        *error = "--port needs room for two more ports after it";
+        return std::nullopt;
+      }
       out.*(flag->port) = *port;
       ++i;
     }
@@ -70,11 +81,18 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
 }
 
 void ApplyArguments(const Arguments& arguments, Config* config) {
+  if (arguments.port) {
+    const uint16_t base = *arguments.port;
+    config->order_port = base;
+    config->test_port = base ? static_cast<uint16_t>(base + 1) : 0;
+    config->control_port = base ? static_cast<uint16_t>(base + 2) : 0;
+  }
   if (arguments.order_port) config->order_port = *arguments.order_port;
   if (arguments.test_port) config->test_port = *arguments.test_port;
   if (arguments.control_port) config->control_port = *arguments.control_port;
   if (arguments.no_verify) config->verify_certificates = false;
   if (arguments.strict) config->strict = true;
+  if (arguments.trace_raw) config->trace_raw = true;
 }
 
 }  // namespace q6sim

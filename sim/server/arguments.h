@@ -18,6 +18,12 @@ struct Arguments {
   bool no_verify = false;
   bool strict = false;
   bool help = false;
+  bool trace_raw = false;
+  // --port: the order port, the test port next to it and the control port
+  // after that; 0 a free port for each.
+  std::optional<uint16_t> port;
+  // --web: serve the web view on this port (0: a free one).
+  std::optional<uint16_t> web_port;
   // Ports given on the command line; they win over the settings file.
   std::optional<uint16_t> order_port, test_port, control_port;
 };

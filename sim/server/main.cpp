@@ -7,6 +7,7 @@
 
 #include "sim/server/arguments.h"
 #include "sim/sim_server.h"
+#include "sim/web/web_view.h"
 
 namespace {
 
@@ -55,12 +56,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "q6sim: %s\n", error.c_str());
     return 1;
   }
-  // Always printed, so scripts that asked for port 0 learn the ports.
-  std::printf("q6sim ports: order %u test %u control %u\n", server.OrderPort(), server.TestPort(),
-              server.ControlPort());
+  q6sim::WebView web(server);
+  if (arguments->web_port && !web.Start(*arguments->web_port, &error)) {
+    std::fprintf(stderr, "q6sim: %s\n", error.c_str());
+    return 1;
+  }
+  // Always printed, so scripts that asked for port 0 learn the ports. Fields
+  // are only ever appended to this line.
+  std::printf("q6sim ports: order %u test %u control %u", server.OrderPort(), server.TestPort(), server.ControlPort());
+  if (arguments->web_port) std::printf(" web %u", web.Port());
+  std::printf("\n");
   std::fflush(stdout);
   while (!g_stop && !server.WaitForQuit(100)) {
   }
+  web.Stop();
   server.Stop();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "sim/server/frame_reader.h"
 #include "sim/wire/request_check.h"
 #include "sim/server/server_core.h"
+#include "sim/control/frame_text.h"
 #include "sim/control/trace_format.h"
 
 namespace q6sim {
@@ -28,9 +29,9 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
     // recorded knows whether it will be answered.
     const bool drop = core.faults().CountFrame(user);
     const bool silent = !drop && core.faults().Silenced();
-    core.tracer().Line(id + " <- TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle) +
-                       " user " + user + " len " + std::to_string(body.size()) + ": " +
-                       DescribeRequestBody(header.tr, body));
+    core.TraceFrame(id + " <- ", ReadableRequest(header, body),
+                    "TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle) + " user " + user +
+                        " len " + std::to_string(body.size()) + ": " + DescribeRequestBody(header.tr, body));
     core.recorder().AddFrame({Port::kOrder, connection.id(), user, header.tr, header.handle, in->bytes});
     core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, CheckRequestHeader(in->Head()));
     if (drop) {
@@ -41,7 +42,7 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
       core.tracer().Line(id + " not answered [fault: silence]");
       continue;
     }
-    HandlerContext context{core.config(), session, core.book(), core.clock().Now(), "", {}, {}};
+    HandlerContext context{core.config(), session, core.book(), core.market(), core.clock().Now(), "", {}, {}};
     std::optional<Reply> reply = core.Dispatch(context, Request{header, body});
     connection.Publish(session);
     core.SessionsChanged();
@@ -54,7 +55,7 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
     out.handle = header.handle;
     out.error_code = reply->error_code;
     core.SendFrame(connection, out, std::move(reply->body), reply->never_compress, true);
-    for (const std::string& report : context.reports) core.PushReport(session.login_user, report);
+    core.PushReports(context.reports);
   }
 }
 

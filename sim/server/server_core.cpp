@@ -5,6 +5,7 @@
 #include "sim/wire/compression.h"
 #include "sim/wire/handle_check.h"
 #include "sim/sim_server.h"
+#include "sim/control/frame_text.h"
 #include "sim/control/trace_format.h"
 
 namespace q6sim {
@@ -30,6 +31,8 @@ ServerCore::ServerCore(Config config, platform::Clock* clock, TraceSink trace, S
     : config_(std::move(config)),
       clock_(clock ? *clock : platform::SystemClock()),
       tracer_(clock_, std::move(trace)),
+      market_(config_, book_),
+      walks_(clock_, [this](const std::string& product, int64_t price) { SetPrice(product, price); }),
       owner_(owner),
       refusals_(config_.refusals),
       replies_(config_.replies) {
@@ -72,6 +75,7 @@ void ServerCore::Stop() {
     }
     stopping_ = true;
   }
+  walks_.Stop();
   for (Listener& l : listeners_) platform::ShutdownSocket(l.socket);
   for (Listener& l : listeners_) {
     l.thread.Join();
@@ -197,12 +201,30 @@ void ServerCore::SendFrame(PeerSocket& connection, FrameHeader header, std::stri
     header.compressed = 1;
   }
   header.body_length = static_cast<uint32_t>(body.size());
-  std::string line = id + " -> TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle);
-  if (header.error_code) line += " error " + std::to_string(header.error_code);
-  if (header.compressed) line += " zlib " + std::to_string(plain.size()) + "->" + std::to_string(body.size());
-  line += " len " + std::to_string(plain.size()) + ": " + DescribeReplyBody(header.tr, plain) + what;
-  tracer_.Line(line);
+  std::string raw = "TR " + std::to_string(header.tr) + " handle " + DescribeHandle(header.handle);
+  if (header.error_code) raw += " error " + std::to_string(header.error_code);
+  if (header.compressed) raw += " zlib " + std::to_string(plain.size()) + "->" + std::to_string(body.size());
+  raw += " len " + std::to_string(plain.size()) + ": " + DescribeReplyBody(header.tr, plain) + what;
+  std::string readable = ReadableReply(header, plain) + what;
+  if (header.compressed && what.empty())
+    readable += " (zlib " + std::to_string(plain.size()) + " -> " + std::to_string(body.size()) + " bytes)";
+  TraceFrame(id + " -> ", readable, raw);
   if (!connection.SendAll(EncodeHeader(header) + body)) tracer_.Line(id + " send failed");
+}
+
+void ServerCore::TraceFrame(const std::string& prefix, const std::string& readable, const std::string& raw) {
+  const std::string line = prefix + readable;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recent_frames_.push_back(tracer_.Stamp() + line);
+    if (recent_frames_.size() > kRecentFrames) recent_frames_.pop_front();
+  }
+  tracer_.Line(config_.trace_raw ? prefix + raw : line);
+}
+
+std::vector<std::string> ServerCore::RecentFrames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {recent_frames_.begin(), recent_frames_.end()};
 }
 
 void ServerCore::ReportViolations(Port port, int connection, const std::string& user, uint32_t tr,
@@ -258,6 +280,34 @@ int ServerCore::PushReport(const std::string& user, std::string_view record) {
   }
   if (sent == 0) tracer_.Line("report for " + user + " not pushed: no connection registered for reports");
   return sent;
+}
+
+void ServerCore::PushReports(const std::vector<UserReport>& reports) {
+  for (const UserReport& report : reports) {
+    book_.LogReport(report.user, report.record);
+    PushReport(report.user, report.record);
+  }
+}
+
+void ServerCore::TraceMarket(const DeskOutcome& outcome) {
+  tracer_.Line("market: " + outcome.description);
+  PushReports(outcome.reports);
+}
+
+void ServerCore::SetPrice(const std::string& product, int64_t price) {
+  TraceMarket(market_.SetPrice(product, price, clock_.Now()));
+}
+
+void ServerCore::Walk(const std::string& product, int64_t from, int64_t to, int64_t step, uint32_t interval_ms) {
+  walks_.Start(product, from, to, step, interval_ms);
+}
+
+bool ServerCore::FillOrder(const std::string& order, std::optional<int> quantity, std::optional<int64_t> price,
+                           std::string* error) {
+  auto outcome = market_.Fill(order, quantity, price, clock_.Now(), error);
+  if (!outcome) return false;
+  TraceMarket(*outcome);
+  return true;
 }
 
 int ServerCore::Drop(const std::string& user) {

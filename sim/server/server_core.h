@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,9 @@
 #include "sim/settings/config.h"
 #include "sim/server/peer_socket.h"
 #include "sim/control/fault_state.h"
+#include "sim/market/market.h"
 #include "sim/market/order_book.h"
+#include "sim/market/price_walk.h"
 #include "sim/control/recorder.h"
 #include "sim/handlers/tr_handlers.h"
 #include "sim/control/tracer.h"
@@ -51,6 +54,7 @@ class ServerCore {
   Recorder& recorder() { return recorder_; }
   FaultState& faults() { return faults_; }
   OrderBook& book() { return book_; }
+  Market& market() { return market_; }
   Server& owner() { return owner_; }
 
   // Refusal, canned reply, handler, or the generic reply, in that order.
@@ -59,6 +63,11 @@ class ServerCore {
   void SendFrame(PeerSocket& connection, FrameHeader header, std::string body, bool never_compress,
                  bool is_reply);
   void SessionsChanged();
+  // One frame for the trace: the readable line, or with trace_raw the raw
+  // one; the readable one is kept among the recent frames either way.
+  void TraceFrame(const std::string& prefix, const std::string& readable, const std::string& raw);
+  std::vector<std::string> RecentFrames() const;
+  static constexpr size_t kRecentFrames = 40;
   // In strict mode: records and traces what a client's frame breaks.
   void ReportViolations(Port port, int connection, const std::string& user, uint32_t tr,
                         const std::vector<std::string>& what);
@@ -67,6 +76,14 @@ class ServerCore {
   // A report of the trading: only to the user's connections that
   // registered for reports.
   int PushReport(const std::string& user, std::string_view record);
+  // Logs and pushes each report to its user; traces what the market did.
+  void PushReports(const std::vector<UserReport>& reports);
+  void TraceMarket(const DeskOutcome& outcome);
+  // The control of the market: a price now, a price path, a fill.
+  void SetPrice(const std::string& product, int64_t price);
+  void Walk(const std::string& product, int64_t from, int64_t to, int64_t step, uint32_t interval_ms);
+  bool FillOrder(const std::string& order, std::optional<int> quantity, std::optional<int64_t> price,
+                 std::string* error);
   int Drop(const std::string& user);
   void Refuse(uint32_t tr, uint32_t code);
   void SetReply(uint32_t tr, std::optional<std::string> body);
@@ -101,12 +118,15 @@ class ServerCore {
   Recorder recorder_;
   FaultState faults_;
   OrderBook book_;
+  Market market_;
+  PriceWalks walks_;
   Server& owner_;
   Listener listeners_[3];
 
   mutable std::mutex mutex_;  // guards everything below
   mutable std::condition_variable changed_;  // sessions changed, or quit asked
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::deque<std::string> recent_frames_;  // stamped readable lines, newest last
   std::map<uint32_t, uint32_t> refusals_;
   std::map<uint32_t, std::string> replies_;
   int next_connection_ = 1;

@@ -55,6 +55,19 @@ bool Server::WaitForExams(size_t count, int timeout_ms) const {
 }
 void Server::ClearReceived() { core_->recorder().Clear(); }
 std::vector<Violation> Server::Violations() const { return core_->recorder().Violations(); }
+void Server::SetPrice(const std::string& product, int64_t price) { core_->SetPrice(product, price); }
+void Server::Walk(const std::string& product, int64_t from, int64_t to, int64_t step, uint32_t interval_ms) {
+  core_->Walk(product, from, to, step, interval_ms);
+}
+bool Server::FillOrder(const std::string& order, std::optional<int> quantity, std::optional<int64_t> price,
+                       std::string* error) {
+  std::string ignored;
+  return core_->FillOrder(order, quantity, price, error ? error : &ignored);
+}
+std::optional<int64_t> Server::PriceOf(const std::string& product) const { return core_->market().PriceOf(product); }
+std::map<std::string, int64_t> Server::Prices() const { return core_->market().Prices(); }
+std::vector<FillRecord> Server::Fills() const { return core_->book().Fills(); }
+std::vector<std::string> Server::RecentFrames() const { return core_->RecentFrames(); }
 std::vector<BookOrder> Server::Orders() const { return core_->book().Orders(); }
 std::vector<Session> Server::Sessions() const { return core_->Sessions(); }
 bool Server::WaitForLogin(const std::string& user, int timeout_ms) const {

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "q6sim/texts.h"
 #include "sim/wire/frame.h"
 
 namespace q6sim {
@@ -110,6 +111,9 @@ class Parser {
     if (section_ == "money") return Money(key, value, why);
     if (section_ == "faults") return config_.start_commands.emplace_back(value), true;
     if (section_ == "user") return UserKey(key, value, why);
+    if (section_ == "market") return MarketKey(key, value, why);
+    if (section_ == "limits") return Limits(std::string(Trim(line.substr(0, eq))), value, why);
+    if (section_ == "order_refusals") return OrderRefusalKey(key, value, why);
     return *why = "key outside a known section", false;
   }
 
@@ -127,7 +131,8 @@ class Parser {
       config_.users.push_back(std::move(user));
       return true;
     }
-    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults" && lower != "prices" && lower != "money")
+    if (lower != "server" && lower != "refuse" && lower != "replies" && lower != "faults" && lower != "prices" &&
+        lower != "money" && lower != "market" && lower != "limits" && lower != "order_refusals")
       return *why = "unknown section", false;
     section_ = lower;
     return true;
@@ -239,6 +244,21 @@ class Parser {
       config_.history_days.push_back(std::move(day));
       return true;
     }
+    if (key == "profit_figures") {
+      config_.profit_figures.clear();
+      for (auto part : SplitList(value)) {
+        int n = 0;
+        if (!ParseNumber(part, &n) || n < 1 || n > 28) return *why = "profit_figures takes figure numbers 1 to 28", false;
+        config_.profit_figures.push_back(n);
+      }
+      return true;
+    }
+    if (key == "point_value") {
+      std::vector<double> figures;
+      if (!Figures(value, 1, &figures) || figures.empty()) return *why = "point_value takes a number", false;
+      config_.point_value = figures[0];
+      return true;
+    }
     if (key == "holding") {
       std::string_view rest;
       auto parts = Leading(value, 4, &rest);
@@ -254,6 +274,56 @@ class Parser {
       return true;
     }
     return *why = "unknown key", false;
+  }
+
+  bool MarketKey(const std::string& key, std::string_view value, std::string* why) {
+    MarketRules& m = config_.market;
+    if (key == "step_volume")
+      return (ParseNumber(value, &m.step_volume) && m.step_volume >= 0) || (*why = "step_volume takes a count", false);
+    if (key == "max_quantity")
+      return (ParseNumber(value, &m.max_quantity) && m.max_quantity >= 0) || (*why = "max_quantity takes a count", false);
+    if (key == "limit_percent")
+      return (ParseNumber(value, &m.limit_percent) && m.limit_percent >= 0 && m.limit_percent < 100) ||
+             (*why = "limit_percent takes 0 to 99", false);
+    if (key == "unknown_products") {
+      std::string v = Lower(value);
+      if (v != "refuse" && v != "accept") return *why = "unknown_products is refuse or accept", false;
+      m.refuse_unknown_products = v == "refuse";
+      return true;
+    }
+    return *why = "unknown key", false;
+  }
+
+  bool Limits(const std::string& code, std::string_view value, std::string* why) {
+    std::string_view rest;
+    auto parts = Leading(value, 1, &rest);
+    auto down = parts.size() == 1 ? ParsePrice(parts[0]) : std::nullopt;
+    auto up = ParsePrice(rest);
+    if (code.empty() || !down || !up || *down > *up) return *why = "expected <product code> = <down>, <up>", false;
+    config_.market.limits[code] = {*down, *up};
+    return true;
+  }
+
+  // "9999, message" (an acknowledgement) or "error 20010" (a header error code).
+  bool OrderRefusalKey(const std::string& key, std::string_view value, std::string* why) {
+    static const char* const kKeys[kOrderRefusalKinds] = {"account", "product", "limits", "quantity"};
+    int kind = -1;
+    for (int i = 0; i < kOrderRefusalKinds; ++i)
+      if (key == kKeys[i]) kind = i;
+    if (kind < 0) return *why = "unknown refusal (account, product, limits or quantity)", false;
+    OrderRefusal& refusal = config_.order_refusals[kind];
+    if (Lower(value).rfind("error ", 0) == 0) {
+      if (!ParseNumber(value.substr(6), &refusal.error_code) || refusal.error_code == 0)
+        return *why = "expected error <code>", false;
+      return true;
+    }
+    std::string_view message;
+    auto parts = Leading(value, 1, &message);
+    if (parts.size() != 1 || !ParseNumber(parts[0], &refusal.status) || refusal.status < 0 || refusal.status > 9999)
+      return *why = "expected <status 0..9999>, <message> or error <code>", false;
+    refusal.message = CutCp950(q6::platform::Utf8ToCp950(message), 60);
+    refusal.error_code = 0;
+    return true;
   }
 
   bool PriceKey(const std::string& code, std::string_view value, std::string* why) {
@@ -315,6 +385,13 @@ std::string PaddedId(const User& user) {
   std::string id = user.id;
   if (id.size() < 10) id.resize(10, ' ');
   return id.substr(0, 10);
+}
+
+Config::Config() {
+  order_refusals[static_cast<int>(OrderRefusalKind::kAccount)].message = text::kSimOrderAccount;
+  order_refusals[static_cast<int>(OrderRefusalKind::kProduct)].message = text::kSimOrderProduct;
+  order_refusals[static_cast<int>(OrderRefusalKind::kLimits)].message = text::kSimOrderLimits;
+  order_refusals[static_cast<int>(OrderRefusalKind::kQuantity)].message = text::kSimOrderTooMany;
 }
 
 const User* Config::FindUser(std::string_view id) const {

@@ -28,6 +28,27 @@ struct User {
   std::string certificate;  // PEM path, resolved; empty: none
 };
 
+// The refusals of new orders that a real server gives, each configurable:
+// an acknowledgement (reply code 04) with a status code and a message, or a
+// reply frame with a header error code and no body.
+enum class OrderRefusalKind { kAccount, kProduct, kLimits, kQuantity };
+inline constexpr int kOrderRefusalKinds = 4;
+
+struct OrderRefusal {
+  int status = 9999;        // the acknowledgement's status (a stock one carries its last two digits)
+  std::string message;      // code page 950
+  uint32_t error_code = 0;  // not 0: refuse with this header error code instead
+};
+
+// How the market trades (see README.md, "Trading").
+struct MarketRules {
+  int step_volume = 0;                 // most a price step (or an order's entry) fills; 0: no limit
+  int max_quantity = 0;                // most a new order may ask for; 0: no limit
+  int limit_percent = 0;               // day's limits around a product's first price; 0: none
+  bool refuse_unknown_products = true; // an order on a product without a price is refused
+  std::map<std::string, std::pair<int64_t, int64_t>> limits;  // product -> down, up (millionths)
+};
+
 // The user id as the client puts it in a body: padded with blanks to 10.
 std::string PaddedId(const User& user);
 
@@ -66,6 +87,14 @@ struct Config {
   // price when it is a market order or its limit reaches it.
   std::map<std::string, int64_t> prices;
 
+  MarketRules market;
+  OrderRefusal order_refusals[kOrderRefusalKinds];  // by OrderRefusalKind; defaults set by Config()
+  const OrderRefusal& RefusalOf(OrderRefusalKind kind) const { return order_refusals[static_cast<int>(kind)]; }
+
+  // The trace shows frames as today's dump (header fields, bodies as text)
+  // instead of one readable line each.
+  bool trace_raw = false;
+
   // Queries (see README.md, "Queries").
   size_t page_size = 10;                // records per futures/options order query page
   bool recall_as_records = false;       // report recall in the 250-byte record form
@@ -82,6 +111,12 @@ struct Config {
     int64_t cost = 0;                   // average price, millionths
   };
   std::vector<Holding> holdings;        // stock holdings before this run's fills
+  // Day-information figures (1-based) that move by this run's futures and
+  // options profit or loss, and the money one price point is worth.
+  std::vector<int> profit_figures = {1, 3};
+  double point_value = 200;
+
+  Config();
 
   const User* FindUser(std::string_view id) const;
 };

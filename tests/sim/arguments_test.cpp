@@ -1,6 +1,8 @@
 // The q6sim command line: what each switch sets, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "sim/server/arguments.h"
 
 namespace q6sim {
@@ -25,10 +27,26 @@ TEST(Arguments, SwitchesAndPortsLayOverTheSettings) {
   EXPECT_FALSE(config.verify_certificates);
 }
 
+TEST(Arguments, PortSetsAllThreeAndWebIsSeparate) {
+  for (auto [base, order, test, control] : {std::tuple{0, 0, 0, 0}, std::tuple{7101, 7101, 7102, 7103}}) {
+    std::string error;
+    auto parsed = ParseArguments({"--port", std::to_string(base), "--web", "0", "--trace-raw"}, &error);
+    ASSERT_TRUE(parsed) << error;
+    Config config;
+    ApplyArguments(*parsed, &config);
+    EXPECT_EQ(config.order_port, order);
+    EXPECT_EQ(config.test_port, test);
+    EXPECT_EQ(config.control_port, control);
+    EXPECT_TRUE(config.trace_raw);
+    EXPECT_EQ(parsed->web_port, 0);
+  }
+}
+
 TEST(Arguments, MistakesAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--order-port"},           {"--order-port", "65536"}, {"--test-port", "-1"},
       {"--test-port", "12x"},     {"--config"},              {"--bogus"},
+      {"--port", "65534"},        {"--web"},
   };
   for (const auto& args : cases) {
     std::string error;
