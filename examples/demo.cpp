@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -187,21 +188,38 @@ void OrderRefused(const std::string& branch, const std::string& account) {
     Say("   buy 1 lot of 9999: " + Utf8(ack));
 }
 
+// The sandbox's connection numbers of the user's logged-in sessions, from
+// its "sessions" answer ("OK 1 | #3 DEMO000001 logged-in certified reports").
+std::vector<std::string> LoggedIn(int control, const std::string& user) {
+  const std::string sessions = Steer(control, "sessions");
+  std::vector<std::string> out;
+  for (size_t at = sessions.find(" | #"); at != std::string::npos; at = sessions.find(" | #", at + 1)) {
+    const size_t space = sessions.find(' ', at + 4);
+    if (space != std::string::npos && sessions.compare(space + 1, user.size() + 10, user + " logged-in") == 0)
+      out.push_back(sessions.substr(at + 4, space - at - 4));
+  }
+  return out;
+}
+
 // The sandbox drops the connection; the component reconnects and logs in
-// again by itself.
+// again by itself, on a new connection.
 void DroppedAndRestored(int control, const std::string& user) {
   Say("\n3. The connection dropped and restored");
+  const std::vector<std::string> before = LoggedIn(control, user);
   Say("   the server drops it: " + Steer(control, "drop " + user));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string sessions = Steer(control, "sessions");
-    if (sessions.find(user + " logged-in") != std::string::npos) {
+    const std::vector<std::string> now = LoggedIn(control, user);
+    bool restored = false;
+    for (const std::string& connection : now)
+      restored = restored || std::find(before.begin(), before.end(), connection) == before.end();
+    if (restored) {
       Say("   restored: the component reconnected and logged in again by itself");
       return;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      Say("   not restored within 60 s (" + sessions + ")");
+      Say("   not restored within 60 s");
       return;
     }
   }
@@ -212,7 +230,7 @@ void Holdings(const std::string& branch, const std::string& account) {
   Say("\n4. A query: the stock account's holdings now");
   const std::string detail = Utf8(Take(Find<q6_result (*)(const char*, const char*, const char*, const char*)>(
       "stock_balance_detail")(branch.c_str(), account.c_str(), "2330", "0")));
-  // "el,0000,OK,<branch>,<account>,<type>,<code>,<shares>,<cost>,<value>,<profit>;"
+  // "<code>,<shares>,<cost>,<value>,<profit>;" per holding
   std::vector<std::string> fields;
   size_t start = 0;
   for (size_t i = 0; i <= detail.size(); ++i) {
@@ -221,9 +239,9 @@ void Holdings(const std::string& branch, const std::string& account) {
       start = i + 1;
     }
   }
-  if (fields.size() >= 11 && fields[2] == "OK")
-    Say("   " + fields[6] + ": " + fields[7] + " shares, cost " + fields[8] + ", worth " + fields[9] + " now, profit " +
-        fields[10]);
+  if (fields.size() >= 5 && detail.find("Error") == std::string::npos)
+    Say("   " + fields[0] + ": " + fields[1] + " shares, cost " + fields[2] + ", worth " + fields[3] +
+        " at today's price, profit " + fields[4]);
   else
     Say("   " + detail);
 }

@@ -28,7 +28,7 @@ ARTEFACTS = os.path.join(BUILD, "tests", "sim", "web_view")
 CHROMIUM = shutil.which("chromium")
 CHROMEDRIVER = shutil.which("chromedriver")
 LIMIT = 120  # seconds for any one condition: generous, for a busy machine
-ELEMENT = "element-6066-11e4-a52f-4a5c1b9fe8a9"
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
 
 def wait_for(what, condition, limit=LIMIT):
@@ -85,7 +85,9 @@ class WebDriver:
         return self.call(method, "/session/%s%s" % (self.session, path), body)
 
     def find(self, css):
-        return self.on("/element", {"using": "css selector", "value": css})[ELEMENT]
+        found = self.on("/element", {"using": "css selector", "value": css})
+        assert ELEMENT in found, "no element %s: %s" % (css, found)
+        return found[ELEMENT]
 
     def text(self, css):
         return self.on("/element/%s/text" % self.find(css), method="GET")
@@ -148,7 +150,10 @@ def main():
         log = open(os.path.join(ARTEFACTS, "chromedriver.log"), "w")
         chromedriver = subprocess.Popen([CHROMEDRIVER, "--port=0"], stdout=subprocess.PIPE, stderr=log, text=True)
         processes.append(chromedriver)
-        line = chromedriver.stdout.readline()  # "... started successfully on port N."
+        line = ""
+        while "started successfully on port" not in line:  # "ChromeDriver was started successfully on port N."
+            line = chromedriver.stdout.readline()
+            assert line, "chromedriver did not start (see chromedriver.log)"
         driver_port = int(line.strip().rstrip(".").split()[-1])
         driver = WebDriver(driver_port)
         driver.on("/url", {"url": "http://127.0.0.1:%d/" % web_port})
@@ -161,7 +166,7 @@ def main():
 
         driver.on("/element/%s/value" % driver.find("form[data-command=price] input[name=code]"), {"text": "2330"})
         driver.on("/element/%s/value" % driver.find("form[data-command=price] input[name=value]"), {"text": "612"})
-        driver.on("/element/%s/click" % driver.find("#set-price"))
+        driver.on("/element/%s/click" % driver.find("#set-price"), {})
         wait_for("the button's answer", lambda: "OK 2330 at 612.0" in driver.text("#answer"))
         assert "2330 612.0" in control(control_port, "prices"), "the button reached the server"
         wait_for("the new price on the page", lambda: "612.0" in driver.text("#prices"))
