@@ -85,6 +85,7 @@ class Order:
         self.message = ""
         self.reports: list[Report] = []
         self._fill_value = Decimal(0)
+        self._sent_after = 0  # the highest sequence the session knew when this was sent
 
     # -- what it is --------------------------------------------------------
 

@@ -573,12 +573,14 @@ _FIGURE = re.compile(r"-?\d+\.\d{6}")
 def parse_history(data: bytes | str) -> History:
     text = _str(data)
     head = 7 * FIGURE_WIDTH
-    m = re.match(r"\d{4,}", text[head:])
-    if len(text) < head or not m:
+    # The count has four digits (more only past 9999 days, which no range
+    # of two months holds); the days' texts are digits too.
+    count_text = text[head:head + 4]
+    if len(text) < head + 4 or not count_text.isdigit():
         raise ValueError(f"not a history reply: {text[:60]!r}")
     summary = _figures(text, 7)
-    count = int(m.group(0))
-    rest = text[head + len(m.group(0)):]
+    count = int(count_text)
+    rest = text[head + 4:]
     days = []
     for _ in range(count):
         # A day is its text (up to 23 characters) then 14 figures of 20.

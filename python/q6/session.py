@@ -77,6 +77,10 @@ def _quantity(quantity: int) -> str:
     return str(quantity)
 
 
+def _sequence_value(sequence: str) -> int:
+    return int(sequence) if sequence.isdigit() else 0
+
+
 def _code_of(table: dict[str, str], value: str, what: str) -> str:
     return table.get(value.lower(), value)
 
@@ -119,6 +123,7 @@ class Session:
             self._orders: dict[tuple[str, str], Order] = {}
             self._pending: list[Order] = []  # sent without waiting, no number yet
             self._orphans: list[Report] = []
+            self._max_sequence = 0           # the highest order sequence known
             self._report_callbacks: list[Callable[[Report], None]] = []
             self._connection_callbacks: list[Callable[[ConnectionState], None]] = []
             self._keep_reports = keep_reports
@@ -205,8 +210,9 @@ class Session:
             if account is None or account in (a.number, f"{a.branch}-{a.number}", str(a)):
                 return a
         wanted = f"account {account}" if account else f"an account of market {market}"
-        raise error(f"{wanted} is not among the session's accounts "
-                      f"({', '.join(str(a) for a in self.accounts) or 'none'})", Kind.REFUSED)
+        listed = ", ".join(str(a) for a in self.accounts) or "none"
+        raise error(f"{wanted} is not among the session's accounts ({listed})", Kind.REFUSED,
+                    "not an account of this user: nothing was sent", "", "Use one of session.accounts.")
 
     def register_certificate(self, folder: str, password: str, user_id: Optional[str] = None,
                              reports: bool = True) -> str:
@@ -419,6 +425,7 @@ class Session:
         with self._lock:
             key = (order.account.number, order.number)
             self._orders[key] = order
+            self._max_sequence = max(self._max_sequence, _sequence_value(order.sequence))
             early = [r for r in self._orphans if (r.account, r.number) == key]
             self._orphans = [r for r in self._orphans if (r.account, r.number) != key]
         for r in early:
@@ -508,6 +515,7 @@ class Session:
     def _place(self, request: OrderRequest, call: str, *args: str) -> Order:
         order = Order(self, request)
         with self._lock:
+            order._sent_after = self._max_sequence
             self._pending.append(order)
         try:
             ack = self._answer(order, call, args, new=True)
@@ -587,39 +595,55 @@ class Session:
 
     def settle(self, order: Order) -> Optional[Order]:
         """Looks up an order that is in doubt (sent, no answer): in the day's
-        report recall and, for futures and options, in the day's orders.
-        When the server has it, the order takes its number and reports, is
-        tracked from then on and is returned; None when no trace was found
-        (for a stock order still working that is no proof: the recall holds
-        only fills, changes and cancels)."""
+        report recall and, for futures and options, in the day's orders,
+        among the orders no other :class:`Order` of this session holds whose
+        sequence is above every one this session knew when it was sent, of
+        the same account, product, side, price and quantity.
+
+        One such order: this order takes its number and reports, is tracked
+        from then on and is returned. None: no trace (for a stock order
+        still working that is no proof: the recall holds only fills,
+        changes and cancels). Several: :class:`OrderInDoubt` again, naming
+        them."""
         if order.number:
             return order
-        with self._lock:
-            known = {key[1] for key in self._orders if key[0] == order.account.number}
         r = order.request
-        candidates = [rep for rep in self.recall()
-                      if rep.account == order.account.number and rep.number not in known
-                      and rep.code.startswith(r.code.split("/")[0]) and rep.side == r.side]
-        if candidates:
-            number, sequence = candidates[0].number, candidates[0].sequence
-        elif r.product is not Product.STOCK:
-            records = [rec for rec in self.order_records(order.account, code=r.code.split("/")[0])
-                       if rec.number not in known and rec.side == r.side and rec.quantity == r.quantity
-                       and (r.price is None or rec.price == r.price)]
-            if not records:
-                return None
-            number, sequence = records[-1].number, records[-1].sequence
-            candidates = []
-        else:
+        code = r.code.split("/")[0]
+        acct = order.account.number
+        with self._lock:
+            known = {key[1] for key in self._orders if key[0] == acct}
+        after = order._sent_after
+
+        def fresh(number: str, sequence: str) -> bool:
+            return number not in known and _sequence_value(sequence) > after
+
+        found: dict[str, tuple[str, list[Report]]] = {}
+        for rep in self.recall():
+            if rep.account == acct and fresh(rep.number, rep.sequence) and rep.code.startswith(code) \
+                    and rep.side == r.side and (r.price is None or rep.order_price == r.price) \
+                    and rep.quantity + rep.working <= r.quantity:
+                found.setdefault(rep.number, (rep.sequence, []))[1].append(rep)
+        if r.product is not Product.STOCK:
+            for rec in self.order_records(order.account, code=code):
+                if fresh(rec.number, rec.sequence) and rec.side == r.side and rec.quantity == r.quantity \
+                        and (r.price is None or rec.price == r.price):
+                    found.setdefault(rec.number, (rec.sequence, []))
+        if not found:
             return None
+        if len(found) > 1:
+            doubt = OrderInDoubt(f"{len(found)} orders of the day match: {', '.join(sorted(found))}",
+                                 Kind.IN_DOUBT, "which one is this order cannot be told", "settle",
+                                 "Compare them (recall, order query) with what was sent before sending again.")
+            doubt.order = order
+            raise doubt
+        number, (sequence, reports) = next(iter(found.items()))
         order._identify(number, sequence)
         with order._cond:
             if order.state is OrderState.SENT:
                 order.state = OrderState.WORKING
         self._track(order)
-        for rep in candidates:
-            if rep.number == number:
-                order._on_report(rep)
+        for rep in reports:
+            order._on_report(rep)
         return order
 
     # -- queries ----------------------------------------------------------------
