@@ -32,6 +32,11 @@ AccountLike = Union[Account, str, None]
 _REPORT_SLICE = 0.25
 # How often the connection is looked at while someone listens for changes.
 _CONNECTION_PERIOD = 1.0
+# How often, and how far apart, settling an order asks again while the
+# connection is being restored (the component tries once; its login waits
+# up to 30 seconds).
+_SETTLE_ATTEMPTS = 40
+_SETTLE_PAUSE = 1.0
 # Reports whose order is not known yet (an acknowledgement still on its way
 # back to the caller's thread) are kept this many at most.
 _ORPHANS_KEPT = 1000
@@ -618,13 +623,13 @@ class Session:
             return number not in known and _sequence_value(sequence) > after
 
         found: dict[str, tuple[str, list[Report]]] = {}
-        for rep in self.recall():
+        for rep in self._once_connected(self.recall):
             if rep.account == acct and fresh(rep.number, rep.sequence) and rep.code.startswith(code) \
                     and rep.side == r.side and (r.price is None or rep.order_price == r.price) \
                     and rep.quantity + rep.working <= r.quantity:
                 found.setdefault(rep.number, (rep.sequence, []))[1].append(rep)
         if r.product is not Product.STOCK:
-            for rec in self.order_records(order.account, code=code):
+            for rec in self._once_connected(lambda: self.order_records(order.account, code=code)):
                 if fresh(rec.number, rec.sequence) and rec.side == r.side and rec.quantity == r.quantity \
                         and (r.price is None or rec.price == r.price):
                     found.setdefault(rec.number, (rec.sequence, []))
@@ -645,6 +650,20 @@ class Session:
         for rep in reports:
             order._on_report(rep)
         return order
+
+    def _once_connected(self, query: Callable[[], T]) -> T:
+        """A query repeated while it fails for want of a connection: right
+        after an order went in doubt, the component may not have noticed the
+        lost connection yet, or may be restoring it. Queries are safe to
+        repeat."""
+        for attempt in range(_SETTLE_ATTEMPTS):
+            try:
+                return query()
+            except QueryError as e:
+                if e.kind not in (Kind.IN_DOUBT, Kind.UNAVAILABLE) or attempt == _SETTLE_ATTEMPTS - 1:
+                    raise
+            time.sleep(_SETTLE_PAUSE)
+        raise AssertionError("unreachable")
 
     # -- queries ----------------------------------------------------------------
 

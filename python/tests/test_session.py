@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import asyncio
 import threading
+import time
 from decimal import Decimal
 from pathlib import Path
 from typing import Callable, Optional
@@ -168,3 +169,32 @@ def test_order_in_doubt_is_settled_through_the_recall(session: q6.Session, sim: 
     assert session.wait_connection(q6.ConnectionState.UP, WAIT)
     # The sandbox dropped it unread: no trace in the day's reports.
     assert doubt.value.settle() is None
+
+
+def test_order_in_doubt_is_found_when_the_server_has_it(session: q6.Session, sim: Sim) -> None:
+    # The sandbox books the order, and the connection is cut while its
+    # answer is held back.
+    assert sim.control("delay 5000").startswith("OK")
+    doubts: list[q6.OrderInDoubt] = []
+
+    def place() -> None:
+        with pytest.raises(q6.OrderInDoubt) as doubt:
+            session.stock_order(STOCK, "B", "2330", 1, "603")  # a price no other test uses
+        doubts.append(doubt.value)
+
+    placing = threading.Thread(target=place)
+    placing.start()
+    try:
+        deadline = time.monotonic() + WAIT
+        while "limit 603" not in sim.control("orders"):
+            assert time.monotonic() < deadline, "the sandbox never booked the order"
+            time.sleep(0.05)
+        assert sim.control(f"drop {USER}").startswith("OK")
+    finally:
+        sim.control("delay 0")
+        placing.join(WAIT)
+    assert doubts, "the order call did not end in doubt"
+    assert session.wait_connection(q6.ConnectionState.UP, WAIT)
+    order = doubts[0].settle()
+    assert order is not None and order is doubts[0].order
+    assert order.number and order.state is q6.OrderState.FILLED and order.average_price == Decimal("600")
