@@ -198,3 +198,15 @@ def test_order_in_doubt_is_found_when_the_server_has_it(session: q6.Session, sim
     order = doubts[0].settle()
     assert order is not None and order is doubts[0].order
     assert order.number and order.state is q6.OrderState.FILLED and order.average_price == Decimal("600")
+
+
+def test_orders_that_do_not_wait_learn_their_number_from_the_reports(session: q6.Session) -> None:
+    session.echo_wait = False
+    try:
+        order = session.stock_order(STOCK, "B", "2330", 1, "604")
+        assert order.acknowledgement is None and order.state is q6.OrderState.SENT
+        assert order.wait_filled(WAIT)
+        assert order.number and order.average_price == Decimal("600")
+    finally:
+        session.echo_wait = True
+    assert session.echo_wait is True
