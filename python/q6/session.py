@@ -182,7 +182,8 @@ class Session:
             self.exports.log_out()
         finally:
             self._stop.set()
-            self._thread.join()
+            if threading.current_thread() is not self._thread:  # not from a callback
+                self._thread.join()
             self._drain()
             if self._event is not None:
                 self._event.close()
