@@ -297,9 +297,10 @@ class Parser {
   bool Limits(const std::string& code, std::string_view value, std::string* why) {
     std::string_view rest;
     auto parts = Leading(value, 1, &rest);
-    auto down = parts.size() == 1 ? ParsePrice(parts[0]) : std::nullopt;
-    auto up = ParsePrice(rest);
-    if (code.empty() || !down || !up || *down > *up) return *why = "expected <product code> = <down>, <up>", false;
+    if (code.empty() || parts.size() != 1) return *why = "expected <product code> = <down>, <up>", false;
+    const auto down = ParsePrice(parts[0]);
+    const auto up = ParsePrice(rest);
+    if (!down || !up || *down > *up) return *why = "expected <product code> = <down>, <up>", false;
     config_.market.limits[code] = {*down, *up};
     return true;
   }
