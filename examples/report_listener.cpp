@@ -3,11 +3,13 @@
 // event), and the tracked orders follow them. With the sandbox's control
 // port (Q6_SANDBOX_CONTROL), the example also drops the connection: calls
 // fail while it is down, the component reconnects by itself, and reports
-// flow again afterwards.
+// flow again afterwards (Linux only: the control client below).
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +25,11 @@ using namespace std::chrono_literals;
 
 // One command to the sandbox's control port (not a feature of a real server).
 bool Sandbox(int port, const std::string& command) {
+#ifdef _WIN32
+  (void)port;
+  (void)command;
+  return false;
+#else
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -35,6 +42,7 @@ bool Sandbox(int port, const std::string& command) {
   while (ok && recv(s, &c, 1, 0) == 1 && c != '\n') answer += c;
   close(s);
   return answer.rfind("OK", 0) == 0;
+#endif
 }
 
 int main() {
@@ -61,8 +69,8 @@ int main() {
     const q6::StockOrder buy{q6::Side::buy, stock.branch, stock.account, "2317", 1, q6::Price("105.5")};
     session.wait_until_done(session.place(buy), 30s);
 
-    if (control != nullptr) {
-      Sandbox(std::atoi(control), "drop DEMO000001");
+    const bool dropped = control != nullptr && Sandbox(std::atoi(control), "drop DEMO000001");
+    if (dropped) {
       // Queries are safe to repeat: ask until one goes through again.
       q6::Outcome<std::vector<q6::Holding>> asked = session.try_holdings(stock);
       for (int i = 0; i < 300 && !asked; ++i) {
@@ -73,7 +81,7 @@ int main() {
       std::cout << "connection back: " << (asked ? "yes" : "no") << ", ready " << session.ready() << "\n";
       session.wait_until_done(session.place(buy), 30s);
     }
-    const int expected = control != nullptr ? 2 : 1;
+    const int expected = dropped ? 2 : 1;
     for (int i = 0; i < 300 && fills < expected; ++i) std::this_thread::sleep_for(100ms);
     session.stop_listening();
     std::cout << fills << " fill reports\n";
