@@ -373,7 +373,8 @@ class Session {
 
   // Takes reports (or lets the listener take them) until the order is
   // filled, cancelled or rejected, or the time is up; returns it as it then
-  // stands.
+  // stands. A pending order (no-wait mode: no acknowledgement yet, so no
+  // id to follow) comes back at once: watch orders() instead.
   TrackedOrder wait_until_done(const TrackedOrder& o, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     TrackedOrder now = o;
