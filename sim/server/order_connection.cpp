@@ -48,6 +48,9 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
     core.SessionsChanged();
     if (!context.note.empty()) core.tracer().Line(id + "    " + context.note);
     core.ReportViolations(Port::kOrder, connection.id(), user, header.tr, context.violations);
+    // The book has traded: the recall knows it even while the answer is
+    // held back (delay) or lost with its connection.
+    core.LogReports(context.reports);
     if (!reply) continue;
     FrameHeader out;
     out.tr = header.tr;
@@ -55,7 +58,7 @@ void ServeOrderConnection(ServerCore& core, PeerSocket& connection) {
     out.handle = header.handle;
     out.error_code = reply->error_code;
     core.SendFrame(connection, out, std::move(reply->body), reply->never_compress, true);
-    core.PushReports(context.reports);
+    core.PushReports(context.reports, /*log=*/false);
   }
 }
 

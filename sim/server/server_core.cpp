@@ -282,11 +282,13 @@ int ServerCore::PushReport(const std::string& user, std::string_view record) {
   return sent;
 }
 
-void ServerCore::PushReports(const std::vector<UserReport>& reports) {
-  for (const UserReport& report : reports) {
-    book_.LogReport(report.user, report.record);
-    PushReport(report.user, report.record);
-  }
+void ServerCore::LogReports(const std::vector<UserReport>& reports) {
+  for (const UserReport& report : reports) book_.LogReport(report.user, report.record);
+}
+
+void ServerCore::PushReports(const std::vector<UserReport>& reports, bool log) {
+  if (log) LogReports(reports);
+  for (const UserReport& report : reports) PushReport(report.user, report.record);
 }
 
 void ServerCore::TraceMarket(const DeskOutcome& outcome) {

@@ -76,8 +76,11 @@ class ServerCore {
   // A report of the trading: only to the user's connections that
   // registered for reports.
   int PushReport(const std::string& user, std::string_view record);
-  // Logs and pushes each report to its user; traces what the market did.
-  void PushReports(const std::vector<UserReport>& reports);
+  // Keeps each report for the user's report recall; the recall answers
+  // with what the book did, whether or not its push went out yet.
+  void LogReports(const std::vector<UserReport>& reports);
+  // Pushes each report to its user (kept first when `log`).
+  void PushReports(const std::vector<UserReport>& reports, bool log = true);
   void TraceMarket(const DeskOutcome& outcome);
   // The control of the market: a price now, a price path, a fill.
   void SetPrice(const std::string& product, int64_t price);
