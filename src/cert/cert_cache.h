@@ -28,7 +28,7 @@
 
 #include "cert/cert_session.h"
 #include "cert/signer.h"
-#include "cert/wipe.h"
+#include "core/wipe.h"
 #include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"

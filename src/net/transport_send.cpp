@@ -1,6 +1,7 @@
 // Sending requests and waiting for their replies.
 #include <cstring>
 
+#include "core/wipe.h"
 #include "net/frame_header.h"
 #include "net/tr_codes.h"
 #include "net/transport.h"
@@ -61,13 +62,17 @@ uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_ses
     return 0;
   }
   const uint32_t handle = NextRequestHandle(IsKeptRaw(tr_code));
-  const std::vector<uint8_t> frame =
+  std::vector<uint8_t> frame =
       EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%.*s]\r\n", __LINE__, report_.Caller(),
                static_cast<int>(text.size()), text.data());
   }
-  if (SendOn(connection.get(), frame.data(), frame.size()) < 0) return 0;
+  const int sent = SendOn(connection.get(), frame.data(), frame.size());
+  // The login body holds the password: its frame never goes back to the
+  // heap readable.
+  if (tr_code == kTrLogin) WipeBytes(frame);
+  if (sent < 0) return 0;
   context_.last_send_tick = clock_.TickCount();
   return handle;
 }
