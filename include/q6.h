@@ -67,7 +67,12 @@ Q6_API q6_result show_list2(void);
 Q6_API q6_result exam1st(const char* user_id, const char* branch, const char* account,
                          const char* content);
 
-/* Certificates. */
+/* Certificates. add_acc_ca needs a started session (init_q6 loads the
+   signing library): before init_q6 or after log_out it answers at once
+   with an "Error: " text that carries init_q6's "not logged in" refusal,
+   and keeps nothing. Inside the session, credentials that cannot sign give
+   an "Error: " text, verify_ca_pass then gives the signing library's
+   reason, and a later call with good credentials replaces them. */
 Q6_API q6_result add_acc_ca(const char* branch, const char* acct, const char* userid,
                             const char* capath, const char* pass);
 Q6_API q6_result verify_ca_pass(const char* branch, const char* acct);
