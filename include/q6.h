@@ -22,6 +22,13 @@
  *
  * The library may be used from several threads; init_q6 and log_out are meant
  * to be called from one thread at a time.
+ *
+ * Call log_out before unloading the library. Unloading it while a session
+ * runs returns at once, and the library stays loaded (its threads keep it)
+ * until the process ends. A process may also end without log_out, with the
+ * library loaded or not: on Linux the component then ends its session and
+ * its threads at exit, before the signing library's exit-time cleanups run;
+ * on Windows the system ends them first.
  */
 #ifndef Q6_H_
 #define Q6_H_
