@@ -56,7 +56,12 @@
  * talk to the server each wait for their own answer (at most 30 s). The
  * component runs threads of its own while a session lasts (receiving,
  * keep-alive and reconnection, signing, logging); log_out ends them all.
- * Unload the library only after log_out has returned.
+ * Call log_out before unloading the library. Unloading it while a session
+ * runs returns at once, and the library stays loaded (its threads keep it)
+ * until the process ends. A process may also end without log_out, with the
+ * library loaded or not: on Linux the component then ends its session and
+ * its threads at exit, before the signing library's exit-time cleanups run;
+ * on Windows the system ends them first.
  *
  * Connection: after 30 s without a request a keep-alive is sent. Once a
  * certificate is registered, a lost connection is re-established by itself
@@ -345,9 +350,13 @@ Q6_API q6_result exam1st(const char* user_id, const char* branch, const char* ac
    server's confirmation is not part of this text (orders answer "未憑證檢驗"
    and do_register(2) returns -1 when the server refused it). Failures,
    nothing sent: "參數長度錯誤" (userid, capath or pass empty),
-   "Error: CA憑證資料登錄失敗 [ <reason> ]" (wrong password, file or user;
-   the signing library's reason stays for this user for the rest of the
-   process). A registration is replayed after every reconnection. */
+   "Error: CA憑證資料登錄失敗 [ <reason> ]" (wrong password, file or user:
+   verify_ca_pass then gives the signing library's reason, and a later call
+   with good credentials replaces the failed ones). It needs a started
+   session (init_q6 loads the signing library): before init_q6 or after
+   log_out it answers at once "Error: CA憑證資料登錄失敗 [ 尚未登入,
+   請先初始化 ]" and keeps nothing. A registration is replayed after every
+   reconnection. */
 Q6_API q6_result add_acc_ca(const char* branch, const char* acct, const char* userid,
                             const char* capath, const char* pass);
 
