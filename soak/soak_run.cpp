@@ -386,7 +386,8 @@ Outcome Soak::Run() {
     return out_;
   }
   std::thread consumer([this, event] { Consumer(event); });
-  sample_after_ = std::min(1000, std::max(1, options_.orders / 10));
+  // Warm-up: the first quarter of the orders, at most 1,000.
+  sample_after_ = std::min(1000, std::max(1, options_.orders / 4));
   out_.rss_sample_after = sample_after_;
   last_success_ms_ = MsSince(start_);
   std::thread faults([this] { Faults(); });
