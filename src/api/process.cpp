@@ -1,7 +1,6 @@
 #include "api/process.h"
 
 #include "cert/signer_lifecycle.h"
-#include "reports/echo_converters.h"
 
 namespace q6 {
 
@@ -10,17 +9,11 @@ Process::Process()
       log(clock),
       responses(log, [this] { return reports::ReportEventName(module_handle); }),
       transport(session::TransportContextOf(session), log, clock),
-      reply_dispatch(session,
-                     session::ReplyDispatchSteps{
-                         [this](const std::string& record) { responses.AddResponse(record); },
-                         [](const std::string& acknowledgement) {
-                           return reports::ConvertAcknowledgement(acknowledgement).value_or(std::string());
-                         },
-                         [this] { return server_session.Reconnect(); }}),
       connection(transport),
       server_session(session, connection, clock, log,
                      session::CertificateHooks{[this] { certificates.EndSession(); },
                                                [this] { certificates.ReplayRegistrations(); }}),
+      channel(session, transport, server_session, log),
       cert_link(session, transport, server_session),
       certificates(clock, log, signing, cert_link),
       certification_test(session, clock, log),
@@ -33,7 +26,7 @@ Process::Process()
                              return server_session.ConnectAndLogIn(password);
                            },
                            [this] { return server_session.Running(); }}) {
-  transport.SetSink(&reply_dispatch);
+  transport.SetSink(&report_router);
 }
 
 Process& TheProcess() {

@@ -5,7 +5,7 @@ namespace q6::orders {
 std::string PriceChangeFlow(OrderPorts& ports, const SessionFacts& session, Market market,
                             const PriceChangeFields& a) {
   const char* name = market == Market::kFutures ? "future_change" : "option_change";
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogText, __LINE__, name);
+  LogLine(ports.log, kLogCalls, text::kOrderLogText, __LINE__, name);
   // option_change checks the session as future_change does: without it an
   // order change would go out, or fail late, on a session that cannot order.
   if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
@@ -20,9 +20,9 @@ std::string PriceChangeFlow(OrderPorts& ports, const SessionFacts& session, Mark
 
 std::string CancelFlow(OrderPorts& ports, const SessionFacts& session, Market market, const CancelFields& a) {
   const OrderExport& order = market == Market::kFutures ? kFutureCancelExport : kOptionCancelExport;
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogText, __LINE__, order.name);
+  LogLine(ports.log, kLogCalls, text::kOrderLogText, __LINE__, order.name);
   if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
-  LogLine(ports.log, kOrderLogCalls,
+  LogLine(ports.log, kLogCalls,
           market == Market::kFutures ? text::kOrderLogFutureCancel : text::kOrderLogOptionCancel, __LINE__,
           Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.ord_seq).c_str(),
           Shown(a.ord_num).c_str(), Shown(a.oct_type).c_str(), Shown(a.pre_order).c_str());

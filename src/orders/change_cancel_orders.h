@@ -12,9 +12,9 @@
 
 namespace q6::orders {
 
-inline constexpr OrderExport kFutureCancelExport{"future_cancel", kFuturesOrderTr, text::kOrderFutureCancelSent,
+inline constexpr OrderExport kFutureCancelExport{"future_cancel", net::kTrFutureOrder, text::kOrderFutureCancelSent,
                                                  kFuturesTail, SendFailureText::kSocketError};
-inline constexpr OrderExport kOptionCancelExport{"option_cancel", kFuturesOrderTr, text::kOrderOptionCancelSent,
+inline constexpr OrderExport kOptionCancelExport{"option_cancel", net::kTrFutureOrder, text::kOrderOptionCancelSent,
                                                  kFuturesTail, SendFailureText::kSocketError};
 
 // Session checks, argument checks, token, record; then the direct send of
@@ -23,7 +23,7 @@ inline constexpr OrderExport kOptionCancelExport{"option_cancel", kFuturesOrderT
 std::string PriceChangeFlow(OrderPorts& ports, const SessionFacts& session, Market market,
                             const PriceChangeFields& args);
 
-// Session checks, argument checks, token, record, send with code 40005
+// Session checks, argument checks, token, record, send with kTrFutureOrder
 // and the common result.
 std::string CancelFlow(OrderPorts& ports, const SessionFacts& session, Market market, const CancelFields& args);
 

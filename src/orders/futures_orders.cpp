@@ -4,21 +4,24 @@
 
 namespace q6::orders {
 
+namespace {
+
+// Where future_order departs from option_order (see NewFoOrder).
+constexpr NewFoOrder kFutureOrder{kFutureOrderExport, true, true, UserIdPart::kFirstTen};
+
+}  // namespace
+
 std::string FutureOrder(OrderPorts& ports, const SessionFacts& session, const FuturesOrderFields& a) {
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogText, __LINE__, kFutureOrderExport.name);
-  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogFutureOrder, __LINE__, Shown(a.buy_sell).c_str(),
-          Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.price).c_str(),
-          Shown(a.qty).c_str(), Shown(a.price_type).c_str(), Shown(a.time_in_force).c_str(),
-          Shown(a.oct_type).c_str());
-  if (auto refusal = CheckFuturesOrder(a)) return LogRefusal(ports, *refusal);
-  if (!RateGateAdmits(ports, *a.branch, *a.account)) return text::kOrderRateRefused;
-  TakenToken token = ports.tokens.TakeSignToken(*a.branch, *a.account);
-  if (!token.ok) return LogRefusal(ports, token.error);
-  Built built = BuildFuturesOrderRecord(a, session.login_flag, ports.accounts);
-  if (!built.ok()) return built.refusal();
-  return SendAndCompose(ports, session, kFutureOrderExport,
-                        OrderBody(token.token, session.user_id, UserIdPart::kFirstTen, built.record()));
+  return NewFoOrderFlow(
+      ports, session, kFutureOrder, TextOf(a.branch), TextOf(a.account),
+      [&] {
+        LogLine(ports.log, kLogCalls, text::kOrderLogFutureOrder, __LINE__, Shown(a.buy_sell).c_str(),
+                Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.price).c_str(),
+                Shown(a.qty).c_str(), Shown(a.price_type).c_str(), Shown(a.time_in_force).c_str(),
+                Shown(a.oct_type).c_str());
+      },
+      [&] { return CheckFuturesOrder(a); },
+      [&] { return BuildFuturesOrderRecord(a, session.login_flag, ports.accounts); });
 }
 
 std::string FutureChange(OrderPorts& ports, const SessionFacts& session, const PriceChangeFields& args) {

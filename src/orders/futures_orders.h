@@ -12,7 +12,7 @@
 
 namespace q6::orders {
 
-inline constexpr OrderExport kFutureOrderExport{"future_order", kFuturesOrderTr, text::kOrderFutureOrderSent,
+inline constexpr OrderExport kFutureOrderExport{"future_order", net::kTrFutureOrder, text::kOrderFutureOrderSent,
                                                 kFuturesTail, SendFailureText::kSocketErrorSuffix};
 
 std::string FutureOrder(OrderPorts& ports, const SessionFacts& session, const FuturesOrderFields& args);

@@ -12,7 +12,7 @@
 
 namespace q6::orders {
 
-inline constexpr OrderExport kOptionOrderExport{"option_order", kFuturesOrderTr, text::kOrderOptionOrderSent,
+inline constexpr OrderExport kOptionOrderExport{"option_order", net::kTrFutureOrder, text::kOrderOptionOrderSent,
                                                 kFuturesTail, SendFailureText::kSendFailed};
 
 std::string OptionOrder(OrderPorts& ports, const SessionFacts& session, const OptionsOrderFields& args);
