@@ -2,8 +2,7 @@
 // runs its flow over the process's order entry. The flows make every check.
 #include "api/process.h"
 #include "api/result.h"
-#include "orders/futures_orders.h"
-#include "orders/options_orders.h"
+#include "orders/fo_orders.h"
 #include "orders/stock_orders.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "net/tr_codes.h"
 #include "orders/args.h"
 #include "orders/order_ports.h"
-#include "q6/texts.h"
 
 namespace q6::orders {
 
@@ -70,45 +69,6 @@ std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, con
 
 // A refusal is logged at the error level and returned.
 std::string LogRefusal(OrderPorts& ports, std::string_view message);
-
-// A new futures or options order (future_order, option_order) goes through
-// one flow. The two exports are described alike except in three places,
-// which this says:
-struct NewFoOrder {
-  const OrderExport& order;
-  // future_order checks the session before it logs its arguments;
-  // option_order logs them first.
-  bool session_check_first;
-  // future_order logs a TakeSignToken refusal; option_order returns it
-  // without a log line.
-  bool log_token_failure;
-  // future_order sends at most the first ten characters of the user id;
-  // option_order sends it whole.
-  UserIdPart user_id;
-};
-
-// Session checks and the argument line (in the export's order), argument
-// checks, rate gate, token, record, send and result. `log_arguments()`
-// writes the argument line; `check()` gives the first argument refusal, if
-// any; `build()` gives the record (Built).
-template <typename LogArguments, typename Check, typename Build>
-std::string NewFoOrderFlow(OrderPorts& ports, const SessionFacts& session, const NewFoOrder& kind,
-                           std::string_view branch, std::string_view account, LogArguments log_arguments,
-                           Check check, Build build) {
-  LogLine(ports.log, kLogCalls, text::kOrderLogText, __LINE__, kind.order.name);
-  std::optional<std::string> not_ready = SessionRefusal(session);
-  if (kind.session_check_first && not_ready) return LogRefusal(ports, *not_ready);
-  log_arguments();
-  if (not_ready) return LogRefusal(ports, *not_ready);
-  if (const auto refusal = check()) return LogRefusal(ports, *refusal);
-  if (!RateGateAdmits(ports, branch, account)) return text::kOrderRateRefused;
-  TakenToken token = ports.tokens.TakeSignToken(branch, account);
-  if (!token.ok) return kind.log_token_failure ? LogRefusal(ports, token.error) : token.error;
-  const auto built = build();
-  if (!built.ok()) return built.refusal();
-  return SendAndCompose(ports, session, kind.order,
-                        OrderBody(token.token, session.user_id, kind.user_id, built.record()));
-}
 
 // An argument as a log line shows it.
 inline std::string Shown(const Arg& arg) { return std::string(TextOf(arg)); }
