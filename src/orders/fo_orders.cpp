@@ -1,7 +1,5 @@
 #include "orders/fo_orders.h"
 
-#include "orders/change_cancel_orders.h"
-
 namespace q6::orders {
 namespace {
 
@@ -67,6 +65,45 @@ std::string NewFoOrderFlow(OrderPorts& ports, const SessionFacts& session, const
                         OrderBody(token.token, session.user_id, kind.user_id, built.record()));
 }
 
+// The price changes of both markets: session checks, argument checks,
+// token, record; then the direct send of the price-change path
+// (RequestChannel::SendDirect) and its own results. The body carries the
+// first 10 characters of the user id.
+std::string PriceChangeFlow(OrderPorts& ports, const SessionFacts& session, Market market,
+                            const PriceChangeFields& a) {
+  const char* name = market == Market::kFutures ? "future_change" : "option_change";
+  LogLine(ports.log, kLogCalls, text::kOrderLogText, __LINE__, name);
+  // option_change checks the session as future_change does: without it an
+  // order change would go out, or fail late, on a session that cannot order.
+  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
+  if (auto refusal = CheckPriceChange(market, a)) return LogRefusal(ports, *refusal);
+  TakenToken token = ports.tokens.TakeSignToken(TextOf(a.branch), TextOf(a.account));
+  if (!token.ok) return LogRefusal(ports, token.error);
+  Built built = BuildPriceChangeRecord(market, a, session.login_flag);
+  if (!built.ok()) return LogRefusal(ports, built.refusal());
+  return SendChangeDirect(ports, session, name,
+                          OrderBody(token.token, session.user_id, UserIdPart::kFirstTen, built.record()));
+}
+
+// The cancels of both markets: session checks, argument checks, token,
+// record, send with kTrFutureOrder and the common result.
+std::string CancelFlow(OrderPorts& ports, const SessionFacts& session, Market market, const CancelFields& a) {
+  const OrderExport& order = market == Market::kFutures ? kFutureCancelExport : kOptionCancelExport;
+  LogLine(ports.log, kLogCalls, text::kOrderLogText, __LINE__, order.name);
+  if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
+  LogLine(ports.log, kLogCalls,
+          market == Market::kFutures ? text::kOrderLogFutureCancel : text::kOrderLogOptionCancel, __LINE__,
+          Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.ord_seq).c_str(),
+          Shown(a.ord_num).c_str(), Shown(a.oct_type).c_str(), Shown(a.pre_order).c_str());
+  if (auto refusal = CheckCancel(market, a)) return LogRefusal(ports, *refusal);
+  TakenToken token = ports.tokens.TakeSignToken(*a.branch, *a.account);
+  if (!token.ok) return LogRefusal(ports, token.error);
+  Built built = BuildCancelRecord(market, a, ports.accounts);
+  if (!built.ok()) return LogRefusal(ports, built.refusal());
+  return SendAndCompose(ports, session, order,
+                        OrderBody(token.token, session.user_id, UserIdPart::kWhole, built.record()));
+}
+
 }  // namespace
 
 std::string FutureOrder(OrderPorts& ports, const SessionFacts& session, const FuturesOrderFields& args) {
@@ -77,7 +114,6 @@ std::string OptionOrder(OrderPorts& ports, const SessionFacts& session, const Op
   return NewFoOrderFlow(ports, session, kOptionOrder, args);
 }
 
-// The price changes and the cancels are one flow each (change_cancel_orders).
 std::string FutureChange(OrderPorts& p, const SessionFacts& s, const PriceChangeFields& a) { return PriceChangeFlow(p, s, Market::kFutures, a); }
 std::string FutureCancel(OrderPorts& p, const SessionFacts& s, const CancelFields& a) { return CancelFlow(p, s, Market::kFutures, a); }
 std::string OptionChange(OrderPorts& p, const SessionFacts& s, const PriceChangeFields& a) { return PriceChangeFlow(p, s, Market::kOptions, a); }

@@ -18,6 +18,10 @@ inline constexpr OrderExport kFutureOrderExport{"future_order", net::kTrFutureOr
                                                 kFuturesTail, SendFailureText::kSocketErrorSuffix};
 inline constexpr OrderExport kOptionOrderExport{"option_order", net::kTrFutureOrder, text::kOrderOptionOrderSent,
                                                 kFuturesTail, SendFailureText::kSendFailed};
+inline constexpr OrderExport kFutureCancelExport{"future_cancel", net::kTrFutureOrder, text::kOrderFutureCancelSent,
+                                                 kFuturesTail, SendFailureText::kSocketError};
+inline constexpr OrderExport kOptionCancelExport{"option_cancel", net::kTrFutureOrder, text::kOrderOptionCancelSent,
+                                                 kFuturesTail, SendFailureText::kSocketError};
 
 std::string FutureOrder(OrderPorts& ports, const SessionFacts& session, const FuturesOrderFields& args);
 std::string OptionOrder(OrderPorts& ports, const SessionFacts& session, const OptionsOrderFields& args);
