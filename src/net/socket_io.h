@@ -18,7 +18,7 @@
 namespace q6::net {
 
 // What the primitives report to: the shared error text and the log. Each
-// call names itself in its own texts (CallerName); nothing here remembers
+// call names itself in its own texts (ShownName); nothing here remembers
 // who called last.
 struct SocketReport {
   GuardedText& socket_error;

@@ -78,12 +78,12 @@ class Transport {
   TransportTimings& Timings() { return timings_; }
 
   // init_socket: opens the connection; 0 on success, -1 with g_sSocketError
-  // set. Does not set Connected (its callers do).
+  // set. Whether the session may use it is for its callers to record.
   int Connect();
-  // Disconnect: shuts the connection (telling the session, which clears
-  // Connected); a reader blocked
-  // on it returns, waiters on it are answered, and a connection still being
-  // made (Connect on another thread) fails. Safe when nothing is open.
+  // Disconnect: shuts the connection (connection_ended tells the session);
+  // a reader blocked on it returns, waiters on it are answered, and a
+  // connection still being made (Connect on another thread) fails. Safe
+  // when nothing is open.
   void Disconnect();
   bool IsOpen() const;
 
