@@ -79,16 +79,7 @@ bool ReadQuoted(const std::string& line, size_t* at, std::string* out) {
 }
 
 bool ReadKinds(const std::string& path, std::vector<KindLine>* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot open";
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+  return q6tools::ForEachTableLine(path, error, [out](const std::string& line, int number, std::string* what) {
     KindLine k;
     k.line = number;
     std::istringstream words(line.substr(0, line.find('"')));
@@ -96,22 +87,21 @@ bool ReadKinds(const std::string& path, std::vector<KindLine>* out, std::string*
     std::string extra;
     if (words >> extra) k.match = extra;
     size_t at = line.find('"');
-    const std::string where = path + ":" + std::to_string(number) + ": ";
     if (at == std::string::npos || !ReadQuoted(line, &at, &k.english) || !ReadQuoted(line, &at, &k.action)) {
-      *error = where + "expected kName kind [prefix|suffix] \"English\" \"what to do\"";
+      *what = "expected kName kind [prefix|suffix] \"English\" \"what to do\"";
       return false;
     }
     if (KindIndex(k.kind) < 0) {
-      *error = where + "unknown kind " + k.kind;
+      *what = "unknown kind " + k.kind;
       return false;
     }
     if (!k.match.empty() && k.match != "prefix" && k.match != "suffix") {
-      *error = where + "unknown match " + k.match;
+      *what = "unknown match " + k.match;
       return false;
     }
     out->push_back(k);
-  }
-  return true;
+    return true;
+  });
 }
 
 // A log line format begins with the source prefix every log line carries: a

@@ -53,8 +53,12 @@ inline bool ParseTextLine(const std::string& line, std::string* name, std::strin
   return !name->empty();
 }
 
-// Reads a whole table; false with `error` ("file:line: what") on failure.
-inline bool ReadTextTable(const std::string& path, std::vector<TextDef>* out, std::string* error) {
+// Calls parse(line, number) for every line of a table file that is neither
+// blank nor a comment (#); stops at the first line parse refuses (returning
+// false with `error` set to what is wrong). False with `error` ("file:line:
+// what") when the file cannot be read or a line is refused.
+template <typename Parse>
+bool ForEachTableLine(const std::string& path, std::string* error, Parse parse) {
   std::ifstream in(path);
   if (!in) {
     *error = path + ": cannot open";
@@ -65,16 +69,24 @@ inline bool ReadTextTable(const std::string& path, std::vector<TextDef>* out, st
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    TextDef def;
-    def.line = number;
     std::string what;
-    if (!ParseTextLine(line, &def.name, &def.text, &what)) {
+    if (!parse(line, number, &what)) {
       *error = path + ":" + std::to_string(number) + ": " + what;
       return false;
     }
-    out->push_back(std::move(def));
   }
   return true;
+}
+
+// Reads a whole texts.def table.
+inline bool ReadTextTable(const std::string& path, std::vector<TextDef>* out, std::string* error) {
+  return ForEachTableLine(path, error, [out](const std::string& line, int number, std::string* what) {
+    TextDef def;
+    def.line = number;
+    if (!ParseTextLine(line, &def.name, &def.text, what)) return false;
+    out->push_back(std::move(def));
+    return true;
+  });
 }
 
 // A C string literal of the bytes: printable ASCII as it is, every other

@@ -13,7 +13,7 @@ static const struct q6_text_entry q6_text_table[] = {
     /* Error: CA憑證資料登錄失敗 [ %s ] */
     {"kCertRegistrationFailed", "cert", "Error: CA\276\314\303\322\270\352\256\306\265n\277\375\245\242\261\321 [ %s ]", Q6_REFUSED, Q6_MATCH_WHOLE,
      "CA certificate registration failed [ reason ]",
-     "Nothing was sent to the server: the certificate could not sign (wrong password, file, user). A user's reason stays for the rest of the process."},
+     "Nothing was sent to the server: the certificate could not sign (wrong password, file or user; or no session yet: call init_q6 first). verify_ca_pass tells the reason; a later registration with good credentials replaces the failed one."},
     /* CA憑證資料登錄成功 [%s] */
     {"kCertRegistered", "cert", "CA\276\314\303\322\270\352\256\306\265n\277\375\246\250\245\134 [%s]", Q6_DONE, Q6_MATCH_WHOLE,
      "CA certificate registered [user id]",

@@ -13,7 +13,7 @@ ERROR_WORD = 'Error'
 
 TEXTS = (
     ('kCertIdMismatch', 'cert', 'part', 'whole', 'CA身份證不符', 'CA identity does not match', 'Reason inside a failed registration: the certificate could not be used for this user.'),
-    ('kCertRegistrationFailed', 'cert', 'refused', 'whole', 'Error: CA憑證資料登錄失敗 [ %s ]', 'CA certificate registration failed [ reason ]', "Nothing was sent to the server: the certificate could not sign (wrong password, file, user). A user's reason stays for the rest of the process."),
+    ('kCertRegistrationFailed', 'cert', 'refused', 'whole', 'Error: CA憑證資料登錄失敗 [ %s ]', 'CA certificate registration failed [ reason ]', 'Nothing was sent to the server: the certificate could not sign (wrong password, file or user; or no session yet: call init_q6 first). verify_ca_pass tells the reason; a later registration with good credentials replaces the failed one.'),
     ('kCertRegistered', 'cert', 'done', 'whole', 'CA憑證資料登錄成功 [%s]', 'CA certificate registered [user id]', "The server's confirmation is not part of this text: if it refused the certificate, orders answer 未憑證檢驗."),
     ('kCertAccountNotListed', 'cert', 'refused', 'whole', 'Error: 此帳戶不在清單中', 'This account is not in the list', "The branch and account are not among the session's accounts (show_list2)."),
     ('kCertRegisterFirst', 'cert', 'unavailable', 'whole', 'Error: 請先登記欲下單帳戶之CA憑證資料', 'Please register the CA certificate of the account to order for first', "Call add_acc_ca for the account's user."),

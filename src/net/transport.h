@@ -6,7 +6,8 @@
 // and gets a handle; WaitReply(handle) returns the reply text once the
 // receive thread has stored it in the handle's slot, or the time-out text
 // after 30 s on the injected clock. Replies that carry binary data leave
-// their body in the same slot for TakeRawReply(handle).
+// their body in the same slot for TakeRawReply(handle), when the request
+// asked for one.
 //
 // The transport only sends and reads. Whether a request may go out, and
 // whether the session must be restored first, is decided above it (the
@@ -88,7 +89,9 @@ class Transport {
   bool IsOpen() const;
 
   // next_request_handle: a fresh handle; empties its reply slot.
-  uint32_t NextRequestHandle();
+  // `wants_raw`: the request reads the raw body of its reply (TakeRawReply);
+  // no other request's slot keeps one.
+  uint32_t NextRequestHandle(bool wants_raw = false);
   // handle_to_seq: 1..400, or 0 for a handle not made with today's
   // multiplier.
   int HandleToSeq(uint32_t handle) const;
@@ -116,8 +119,13 @@ class Transport {
   // "Error: " text naming `caller` when the request's connection dies
   // meanwhile.
   std::string WaitReply(const char* caller, uint32_t handle);
-  // The body of a kept-raw reply to this handle; the caller owns it.
+  // The body of a kept-raw reply to this handle, for a request sent with a
+  // TR code kept raw, once WaitReply (or ReadReply) has returned its answer;
+  // the caller owns it. Held until taken, or until the wait ends without
+  // an answer.
   std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t handle);
+  // The bytes of raw reply bodies the transport holds now.
+  size_t RetainedRawBytes() const { return slots_.RawBytes(); }
 
   // get_from_server_sock1: reads one whole frame within timeout_ms (-1: no
   // limit) and returns its reply text, or the failure text on failure or

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/reply_text.h"
+#include "core/wipe.h"
 #include "net/frame_header.h"
 #include "net/tr_codes.h"
 #include "net/transport.h"
@@ -51,15 +52,19 @@ SendOutcome Transport::SendText(const char* caller, std::string_view text, uint3
     log_.Write(kLogConnection, "q6(%d): %s not sent: no logged-in connection\r\n", __LINE__, ShownName(caller));
     return {0, std::move(failure)};
   }
-  const uint32_t handle = NextRequestHandle();
-  const std::vector<uint8_t> frame =
+  const uint32_t handle = NextRequestHandle(IsKeptRaw(tr_code));
+  std::vector<uint8_t> frame =
       EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%.*s]\r\n", __LINE__, ShownName(caller),
                static_cast<int>(text.size()), text.data());
   }
   std::string failure;
-  if (!SendOn(caller, connection.get(), frame, &failure)) return {0, std::move(failure)};
+  const bool sent = SendOn(caller, connection.get(), frame, &failure);
+  // The login body holds the password: its frame never goes back to the
+  // heap readable.
+  if (tr_code == kTrLogin) WipeBytes(frame);
+  if (!sent) return {0, std::move(failure)};
   context_.last_send_tick = clock_.TickCount();
   return {handle, ""};
 }
@@ -110,7 +115,7 @@ std::string Transport::WaitReply(const char* caller, uint32_t handle) {
     }
     if (slot.filled && slot.failed) {
       // The connection died: no reply can come.
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, false);
       std::string failure = ForWaiter(slot.text, caller);
       log_.Write(kLogError, "q6(%d): SEQ %d %s\r\n", __LINE__, seq, failure.c_str());
       return failure;
@@ -118,7 +123,7 @@ std::string Transport::WaitReply(const char* caller, uint32_t handle) {
     const uint64_t elapsed = clock_.TickCount64() - t0;
     if (elapsed > timings_.reply_limit_ms) {
       // Also when the reply came in the last step: the caller has given up.
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, false);
       log_.Write(kLogError, "q6(%d): SEQ %d Timeout\r\n", __LINE__, seq);
       return text::kNetReplyTimeout;
     }
@@ -128,14 +133,15 @@ std::string Transport::WaitReply(const char* caller, uint32_t handle) {
       return text::kNetWaitStepTimeout;
     }
     if (slot.filled) {
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, true);
       return std::move(slot.text);
     }
   }
 }
 
 std::optional<std::vector<uint8_t>> Transport::TakeRawReply(uint32_t handle) {
-  return slots_.TakeRawBody(HandleToSeq(handle));
+  const int seq = HandleToSeq(handle);
+  return slots_.TakeRawBody(seq, IssuedGeneration(seq));
 }
 
 }  // namespace q6::net
