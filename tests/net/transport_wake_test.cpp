@@ -43,7 +43,6 @@ class TransportWakeTest : public ::testing::Test {
     state.user_id.Set("A123456789");
     state.server.address = "127.0.0.1";
     state.server.port = server.Port();
-    state.caller_name = "test";
     transport.Timings().wait_step_ms = 5;
   }
 
@@ -87,7 +86,7 @@ TEST_F(TransportWakeTest, DisconnectBetweenStepsEndsAHandshakeRead) {
   clock.Arm([this] { transport.Disconnect(); });
   auto read = std::async(std::launch::async, [this] {
     bool failed = false;
-    transport.ReadReply(30000, &failed);
+    transport.ReadReply("test", 30000, &failed);
     return failed;
   });
   EXPECT_TRUE(Ended(read));
