@@ -136,7 +136,7 @@ bool OperationLog::Open(const std::string& user_id, const std::string& folder) {
   // One writer serves the queue for every file opened until Stop.
   if (!writer_running_) {
     writer_running_ = true;
-    writer_ = platform::Thread([this] { WriterLoop(); });
+    writer_ = platform::Thread("q6-log", [this] { WriterLoop(); });
   }
   return true;
 }
