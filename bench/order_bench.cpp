@@ -24,10 +24,14 @@
 //
 // Usage: order_bench [--quick] [--pre-ca N] [--profile component|blocking|polling N]
 //   --quick     a fifth of the orders, for a first look
-//   --profile   only N round trips of that kind back to back, between
-//               callgrind's zero and dump of its counters, e.g.
-//               valgrind --tool=callgrind --separate-threads=yes
-//                 build/bench/bench/order_bench --pre-ca 60 --profile component 50
+//   --profile   only N round trips of that kind back to back, then the
+//               signing worker's refill; for instruction counts, run under
+//               valgrind --tool=callgrind --separate-threads=yes with N = 0
+//               and with N = some hundreds (and --pre-ca above N): the
+//               difference of a thread's count, over N, is what a round trip
+//               costs that thread (callgrind numbers threads in the order
+//               they start: main, bench-accept, q6-log, q6-signer,
+//               bench-server, q6-receive, q6-timer, ...)
 // Q6_BENCH_INI adds settings to q6.ini (e.g. "log_file=2048");
 // Q6_BENCH_LIBRARY loads another build of libq6x64.so (to compare two
 // builds under the same machine load). Arguments for
@@ -47,13 +51,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
 
 #include "latency.h"
 #include "loopback_io.h"
@@ -546,17 +543,16 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-// N round trips of one kind between callgrind's zero and dump.
+// N round trips of one kind, then the signing worker's refill. Ends the
+// process at once: a profile needs no orderly log-out.
 int Profile(Rig& rig, const Options& o) {
   const Kind kind = o.profile == "blocking" ? kBlocking : o.profile == "polling" ? kPolling : kComponent;
   Component::WaitUntilIdle();
-  for (int i = 0; i < 10; ++i) rig.Exchange(kind);  // warm
-  CALLGRIND_ZERO_STATS;
   for (int i = 0; i < o.profile_orders; ++i) rig.Exchange(kind);
-  CALLGRIND_DUMP_STATS_AT(kKindNames[kind]);
-  std::printf("%d round trips of the %s profiled, %d refused\n", o.profile_orders, kKindNames[kind],
-              rig.component.Refusals());
-  return 0;
+  Component::WaitUntilIdle();
+  std::printf("%d round trips of the %s, %d refused\n", o.profile_orders, kKindNames[kind], rig.component.Refusals());
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 }  // namespace
