@@ -457,21 +457,21 @@ void ManyCallers(Rig& rig, Phase& phase, int callers, int each) {
   }
 }
 
-// The faster plain socket by median.
-Kind Faster(const std::vector<double> (&us)[kKinds]) {
-  return Percentile(us[kPolling], 0.5) < Percentile(us[kBlocking], 0.5) ? kPolling : kBlocking;
-}
-
+// Each figure of the component against the same figure of the faster
+// socket for it: the median against the lower median, the p99 against the
+// lower p99 (with 8 busy-polling threads on two cores the two differ).
 void PrintLatencies(const char* label, const std::vector<double> (&us)[kKinds]) {
-  const Kind faster = Faster(us);
   std::printf("  %-28s %9s %9s %7s\n", label, "median", "p99", "count");
   for (int k = 0; k < kKinds; ++k) {
-    std::printf("    %-26s %9.1f %9.1f %7zu%s\n", kKindNames[k], Percentile(us[k], 0.5), Percentile(us[k], 0.99),
-                us[k].size(), k == faster ? "  (the faster socket)" : "");
+    std::printf("    %-26s %9.1f %9.1f %7zu\n", kKindNames[k], Percentile(us[k], 0.5), Percentile(us[k], 0.99),
+                us[k].size());
   }
-  std::printf("    %-26s %9.2f %9.2f\n", "component / faster socket",
-              Percentile(us[kComponent], 0.5) / Percentile(us[faster], 0.5),
-              Percentile(us[kComponent], 0.99) / Percentile(us[faster], 0.99));
+  const double median = std::min(Percentile(us[kBlocking], 0.5), Percentile(us[kPolling], 0.5));
+  const double p99 = std::min(Percentile(us[kBlocking], 0.99), Percentile(us[kPolling], 0.99));
+  std::printf("    %-26s %9.2f %9.2f\n", "component / faster socket", Percentile(us[kComponent], 0.5) / median,
+              Percentile(us[kComponent], 0.99) / p99);
+  std::printf("    %-26s %9.2f\n", "component p99 / median",
+              Percentile(us[kComponent], 0.99) / Percentile(us[kComponent], 0.5));
 }
 
 void PrintUsageRow(const std::string& label, const Usage& u) {
@@ -488,10 +488,10 @@ void PrintPhase(const Phase& phase) {
     PrintLatencies("round trip (us)", phase.us);
   }
   if (phase.seconds[kComponent] > 0) {
-    const Kind faster = Faster(phase.us);
     const double lib_rate = phase.done[kComponent] / phase.seconds[kComponent];
-    const double plain_rate = phase.done[faster] / phase.seconds[faster];
-    std::printf("    orders per second: component %.0f, faster socket %.0f (ratio %.2f)\n", lib_rate, plain_rate,
+    const double plain_rate =
+        std::max(phase.done[kBlocking] / phase.seconds[kBlocking], phase.done[kPolling] / phase.seconds[kPolling]);
+    std::printf("    orders per second: component %.0f, faster sockets %.0f (ratio %.2f)\n", lib_rate, plain_rate,
                 lib_rate / plain_rate);
   }
   const double n = phase.done[kComponent];
