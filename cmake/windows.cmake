@@ -41,4 +41,13 @@ function(q6_windows_targets)
   target_sources(q6x64 PRIVATE ${src}/q6x64.def ${PROJECT_BINARY_DIR}/q6x64.rc
     ${src}/platform/win32/entry/dll_main.cpp)
   set_target_properties(q6x64 PROPERTIES PREFIX "" LINK_DEPENDS ${src}/q6x64.def)
+  # The import library customers link with (MSVC reads it as well), made from
+  # the .def file alone: bin/q6x64.lib.
+  find_program(Q6_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
+  set(import_library ${PROJECT_BINARY_DIR}/bin/q6x64.lib)
+  add_custom_command(OUTPUT ${import_library}
+    COMMAND ${Q6_DLLTOOL} -d ${src}/q6x64.def -D q6x64.dll -m i386:x86-64 -l ${import_library}
+    DEPENDS ${src}/q6x64.def
+    COMMENT "Import library q6x64.lib from q6x64.def")
+  add_custom_target(q6x64_import_library ALL DEPENDS ${import_library})
 endfunction()

@@ -1,23 +1,31 @@
-// The example trading program. It loads the component at run time, as a
-// customer's program does, runs a session step by step and prints each
-// answer decoded from code page 950 to UTF-8.
+// The example trading program. It loads the component at run time with
+// dlopen, as a customer's program does, uses nothing but the public header
+// q6.h, and tells in a few lines what happened: logged in, an order placed
+// and acknowledged, filled in parts as the market moves, the connection
+// dropped and restored, a query.
 //
 //   q6demo <libq6x64.so> <user id> <password> <certificate folder> [control port]
 //
-// With a control port, the program also steers the local sandbox server
-// (q6sim) to push a report and to drop the connection, which no real server
-// would do on request.
+// With the control port of the local sandbox server (q6sim) the program
+// also moves the sandbox's market and drops the connection, which no real
+// server does on request. Every frame is in the sandbox's trace; the run
+// script names the file.
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <iconv.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/module.h"
-#include "platform/socket.h"
-#include "platform/sync.h"
 #include "q6.h"
 
 namespace {
@@ -26,7 +34,7 @@ void* library = nullptr;
 
 template <typename Fn>
 Fn Find(const char* name) {
-  void* symbol = q6::platform::FindSymbol(library, name);
+  void* symbol = dlsym(library, name);
   if (symbol == nullptr) {
     std::fprintf(stderr, "the component has no export %s\n", name);
     std::exit(1);
@@ -34,236 +42,208 @@ Fn Find(const char* name) {
   return reinterpret_cast<Fn>(symbol);
 }
 
-std::string Utf8(std::string_view cp950) { return q6::platform::Cp950ToUtf8(cp950); }
+// The component speaks code page 950; the terminal UTF-8.
+std::string Utf8(const std::string& cp950) {
+  iconv_t convert = iconv_open("UTF-8", "CP950");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return cp950;
+  std::string out(cp950.size() * 3 + 1, '\0');
+  char* in = const_cast<char*>(cp950.data());
+  size_t in_left = cp950.size(), out_left = out.size();
+  char* to = out.data();
+  while (in_left > 0 && iconv(convert, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) {
+    *to++ = '?';  // a byte that is no character: shown, skipped
+    --out_left;
+    ++in;
+    --in_left;
+  }
+  iconv_close(convert);
+  out.resize(out.size() - out_left);
+  return out;
+}
 
-// Prints a result string and frees it; returns its bytes.
-std::string Show(const std::string& call, q6_result r) {
+// A result string's bytes; frees it.
+std::string Take(q6_result r) {
   static auto length = Find<unsigned (*)(q6_result)>("q6_result_length");
   static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
   std::string bytes(reinterpret_cast<const char*>(r), length(r));
-  std::printf("%s\n  -> %s\n", call.c_str(), Utf8(bytes).c_str());
   free_result(r);
   return bytes;
 }
 
-// One command to the sandbox's control port; returns its answer line.
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// One command to the sandbox's control port; its answer line.
 std::string Steer(int port, const std::string& command) {
-  using namespace q6::platform;
-  SocketHandle s = OpenTcpSocket();
-  uint32_t loopback = 0;
-  ParseIPv4("127.0.0.1", &loopback);
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string answer;
-  if (ConnectIPv4(s, loopback, static_cast<uint16_t>(port)) == 0) {
-    std::string line = command + "\n";
-    SendSome(s, line.data(), static_cast<int>(line.size()));
-    char c;
-    while (RecvSome(s, &c, 1) == 1 && c != '\n') answer += c;
+  if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string line = command + "\n";
+    if (send(s, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size())) {
+      char c;
+      while (recv(s, &c, 1, 0) == 1 && c != '\n') answer += c;
+    }
   }
-  ShutdownAndClose(s);
-  std::printf("[sandbox] %s\n  -> %s\n", command.c_str(), answer.c_str());
+  if (s >= 0) close(s);
   return answer;
 }
 
-void DrainReports() {
-  auto check = Find<int (*)()>("check_response_buffer");
-  auto fifo = Find<int (*)(char*)>("fifo_response");
-  using Out = q6_result*;
-  auto parse = Find<int (*)(const char*, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out,
-                            Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out)>("parse_response");
-  static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
-  while (check() == 1) {
-    char record[247];
-    int n = fifo(record);
-    std::printf("fifo_response(buffer)\n  -> %d: [%s]\n", n, Utf8(std::string(record, n)).c_str());
-    q6_result f[26] = {};
-    parse(record + 4, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
-          &f[12], &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23],
-          &f[24], &f[25]);
-    std::printf("parse_response: date [%s] branch [%s] account [%s] code [%s] price [%s] quantity [%s] note [%s]\n",
-                f[0], f[1], f[2], f[5], f[8], f[11], Utf8(f[15] ? f[15] : "").c_str());
-    for (q6_result r : f) free_result(r);
-  }
-}
-
-// A report record as the server pushes it: reply code, record type and the
-// 219-character body with a few fields at their places (date, market and
-// branch, account, product, price, quantity, message).
-std::string SampleReport(const char* code, const std::string& branch, const std::string& account,
-                         const char* note) {
-  std::string body(219, ' ');
-  auto put = [&body](size_t at, const std::string& text) { body.replace(at, text.size(), text); };
-  put(0, "20261212");
-  put(8, "S" + branch);
-  put(16, account);
-  put(34, "2330");
-  put(49, "0005820000");  // price field, four decimals
-  put(72, "000001");
-  put(108, note);
-  return std::string(code) + "01" + body;
-}
-
-bool WaitForReport(void* event) {
-  return q6::platform::WaitNamedEventHandle(event, 5000);
-}
-
-// Shows the reports the server pushed after an order step: waits a moment
-// for the report event, then drains the store.
-void ShowPushedReports(void* event) {
-  if (event == nullptr) return;
-  bool signalled = q6::platform::WaitNamedEventHandle(event, 1000);
-  std::printf("pushed reports:%s\n", signalled ? "" : " none within a second");
-  if (signalled) DrainReports();
-}
-
-// The order identifiers an acknowledgement carries (empty when the text is
-// no acceptance): sequence and number, at the offsets of its layout.
-struct OrderIds {
-  std::string sequence, number;
+// The fields of a pushed report that the story tells, read with the
+// component's own parser.
+struct Report {
+  std::string kind;  // reply code and record type, e.g. "9002" a stock fill
+  std::string number, price, quantity, working, message;
 };
-OrderIds IdsOf(const std::string& ack, size_t sequence_at, size_t number_at) {
-  if (ack.size() < sequence_at + 6 || ack.compare(0, 2, "01") != 0) return {};
-  std::string number = ack.substr(number_at, 5);
-  std::printf("  (accepted: order sequence %s, order number %s)\n", ack.substr(sequence_at, 6).c_str(), number.c_str());
-  return {ack.substr(sequence_at, 6), number};
+
+Report Parse(const std::string& record) {
+  using Out = q6_result*;
+  static auto parse = Find<int (*)(const char*, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out,
+                                   Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out)>("parse_response");
+  q6_result f[26] = {};
+  parse(record.c_str() + 4, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
+        &f[12], &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23], &f[24],
+        &f[25]);
+  Report r;
+  r.kind = record.substr(0, 4);
+  r.number = Take(f[3]);
+  r.price = Take(f[8]);
+  r.quantity = Take(f[11]);
+  r.working = Trim(Take(f[12]));
+  r.message = Utf8(Take(f[15]));
+  for (int i = 0; i < 26; ++i)
+    if (i != 3 && i != 8 && i != 11 && i != 12 && i != 15) Take(f[i]);
+  return r;
 }
 
-using Text7 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*);
+// The next pushed report, waiting up to timeout_ms for one.
+bool NextReport(Report* out, int timeout_ms = 15000) {
+  static auto check = Find<int (*)()>("check_response_buffer");
+  static auto fifo = Find<int (*)(char*)>("fifo_response");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (check() != 1) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::vector<char> record(1024);
+  const int n = fifo(record.data());
+  *out = Parse(std::string(record.data(), n > 0 ? static_cast<size_t>(n) : 0));
+  return true;
+}
 
-// A stock order that stays working (a buy below the market), its price
-// change and its cancel; then a buy at the market that fills.
-void TradeStock(void* event) {
+std::string Quantity(const std::string& digits) { return std::to_string(std::atoi(digits.c_str())); }
+
+// Places a resting buy, walks the price down through it and tells each fill.
+void OrderFilledInParts(int control, const std::string& branch, const std::string& account) {
   auto order2 = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
                                    const char*, const char*, const char*)>("stock_order2");
-  auto change = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                                   const char*, const char*, const char*, const char*, const char*)>("stock_change");
-  auto cancel = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                                   const char*, const char*)>("stock_cancel");
-  std::printf("\n== stock: order, price change, cancel ==\n");
-  OrderIds ids = IdsOf(Show("stock_order2(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"580\", \"1\", \" \", \"ROD\")",
-                            order2("B", "9A95", "1234567", "2330", "00", "580", "1", " ", "ROD")),
-                       38, 66);
-  ShowPushedReports(event);
-  if (!ids.sequence.empty()) {
-    Show("stock_change(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"" + ids.sequence + "\", \"" + ids.number +
-             "\", \"0\", \"ROD\", \"590\", \" \")",
-         change("B", "9A95", "1234567", "2330", "00", ids.sequence.c_str(), ids.number.c_str(), "0", "ROD", "590", " "));
-    ShowPushedReports(event);
-    Show("stock_cancel(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"" + ids.sequence + "\", \"" + ids.number +
-             "\", \"0\")",
-         cancel("B", "9A95", "1234567", "2330", "00", ids.sequence.c_str(), ids.number.c_str(), "0"));
-    ShowPushedReports(event);
+  Say("\n1. An order placed, acknowledged, filled in parts");
+  const std::string ack = Take(order2("B", branch.c_str(), account.c_str(), "2330", "00", "590", "5", " ", "ROD"));
+  Say("   placed: buy 5 lots of 2330 at 590, good for the day");
+  if (ack.compare(0, 2, "01") != 0 || ack.size() < 71) {
+    Say("   not accepted: " + Utf8(ack));
+    return;
   }
-  std::printf("\n== stock: a buy at the market price fills at once ==\n");
-  IdsOf(Show("stock_order2(\"B\", \"9A95\", \"1234567\", \"2330\", \"00\", \"600\", \"2\", \" \", \"ROD\")",
-             order2("B", "9A95", "1234567", "2330", "00", "600", "2", " ", "ROD")),
-        38, 66);
-  ShowPushedReports(event);
-}
-
-// A futures spread below its price (it stays working) and its cancel; an
-// options combination (never "ROD"), which the sandbox cancels at once when
-// it does not fill, so that the cancel asked for afterwards is refused.
-void TradeSpreadAndCombination(void* event) {
-  auto future_order = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*,
-                                         const char*, const char*, const char*, const char*)>("future_order");
-  auto option_order = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*,
-                                         const char*, const char*, const char*, const char*, const char*,
-                                         const char*, const char*)>("option_order");
-  auto future_cancel = Find<Text7>("future_cancel");
-  auto option_cancel = Find<Text7>("option_cancel");
-  std::printf("\n== futures spread: order and cancel ==\n");
-  OrderIds spread = IdsOf(
-      Show("future_order(\"B\", \"F000000\", \"7654321\", \"TXFA7/B7\", \"30\", \"1\", \"LMT\", \"ROD\", \"0\")",
-           future_order("B", "F000000", "7654321", "TXFA7/B7", "30", "1", "LMT", "ROD", "0")),
-      55, 49);
-  ShowPushedReports(event);
-  if (!spread.sequence.empty()) {
-    Show("future_cancel(\"F000000\", \"7654321\", \"TXFA7\", \"" + spread.sequence + "\", \"" + spread.number +
-             "\", \"0\", \"0\")",
-         future_cancel("F000000", "7654321", "TXFA7", spread.sequence.c_str(), spread.number.c_str(), "0", "0"));
-    ShowPushedReports(event);
-  }
-  std::printf("\n== options combination: order and cancel ==\n");
-  OrderIds combination = IdsOf(
-      Show("option_order(\"B\", \"F000000\", \"7654321\", \"TXO17500L7\", \"3\", \"1\", \"LMT\", \"IOC\", \"0\", "
-           "\"C\", \"S\", \"TXO17600L7\")",
-           option_order("B", "F000000", "7654321", "TXO17500L7", "3", "1", "LMT", "IOC", "0", "C", "S", "TXO17600L7")),
-      60, 54);
-  ShowPushedReports(event);
-  if (!combination.sequence.empty()) {
-    Show("option_cancel(\"F000000\", \"7654321\", \"TXO17500L7\", \"" + combination.sequence + "\", \"" +
-             combination.number + "\", \"0\", \"0\")",
-         option_cancel("F000000", "7654321", "TXO17500L7", combination.sequence.c_str(), combination.number.c_str(),
-                       "0", "0"));
-    ShowPushedReports(event);
+  const std::string number = ack.substr(66, 5);
+  Say("   acknowledged: order number " + number + ", sequence " + ack.substr(38, 6) + ", \"" +
+      Trim(Utf8(ack.substr(87, 60))) + "\"; the market is at 600, so it works");
+  if (control == 0) return;
+  Say("   the market moves: " + Steer(control, "walk 2330 600 580 5 300"));
+  for (int fills = 0; fills < 5; ++fills) {
+    Report r;
+    if (!NextReport(&r)) {
+      Say("   no further report within 15 s");
+      return;
+    }
+    if (r.kind.compare(2, 2, "02") != 0) continue;  // not a fill
+    const bool done = Quantity(r.working) == "0";
+    Say(std::string("   ") + (done ? "filled: " : "partly filled: ") + Quantity(r.quantity) + " at " + r.price +
+        (done ? ", the order is complete" : ", " + Quantity(r.working) + " still working") + " (\"" + Trim(r.message) +
+        "\")");
+    if (done) return;
   }
 }
 
-
-// ---------------------------------------------------------------------------
-// Queries: positions, orders, balances, money figures and the day's reports.
-// ---------------------------------------------------------------------------
-
-// Today as YYYYMMDD, for the date ranges of the order and history queries.
-std::string TodayText() {
-  const q6::platform::LocalTime t = q6::platform::SystemClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year % 10000, t.month % 100, t.day % 100);
-  return text;
+// An order the server refuses: a product it does not know.
+void OrderRefused(const std::string& branch, const std::string& account) {
+  auto order2 = Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*, const char*)>("stock_order2");
+  Say("\n2. An order the server refuses");
+  const std::string ack = Take(order2("B", branch.c_str(), account.c_str(), "9999", "00", "10", "1", " ", "ROD"));
+  if (ack.compare(0, 2, "04") == 0 && ack.size() >= 147)
+    Say("   buy 1 lot of 9999 (no such product): refused, status " + ack.substr(85, 2) + ", \"" +
+        Trim(Utf8(ack.substr(87, 60))) + "\"");
+  else
+    Say("   buy 1 lot of 9999: " + Utf8(ack));
 }
 
-// Long results are shown by their head and size.
-void ShowLong(const std::string& call, q6_result r, size_t head) {
-  static auto length = Find<unsigned (*)(q6_result)>("q6_result_length");
-  static auto free_result = Find<void (*)(q6_result)>("q6_free_result");
-  std::string bytes(reinterpret_cast<const char*>(r), length(r));
-  free_result(r);
-  std::printf("%s\n  -> %zu bytes: [%s]%s\n", call.c_str(), bytes.size(), Utf8(bytes.substr(0, head)).c_str(),
-              bytes.size() > head ? " ..." : "");
+// The sandbox's connection numbers of the user's logged-in sessions, from
+// its "sessions" answer ("OK 1 | #3 DEMO000001 logged-in certified reports").
+std::vector<std::string> LoggedIn(int control, const std::string& user) {
+  const std::string sessions = Steer(control, "sessions");
+  std::vector<std::string> out;
+  for (size_t at = sessions.find(" | #"); at != std::string::npos; at = sessions.find(" | #", at + 1)) {
+    const size_t space = sessions.find(' ', at + 4);
+    if (space != std::string::npos && sessions.compare(space + 1, user.size() + 10, user + " logged-in") == 0)
+      out.push_back(sessions.substr(at + 4, space - at - 4));
+  }
+  return out;
 }
 
-void ShowQueries() {
-  using Text2 = q6_result (*)(const char*, const char*);
-  using Text4 = q6_result (*)(const char*, const char*, const char*, const char*);
-  using Text9 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                              const char*, const char*, const char*);
-  using Text11 = q6_result (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                               const char*, const char*, const char*, const char*, const char*);
-  const std::string today = TodayText();
+// The sandbox drops the connection; the component reconnects and logs in
+// again by itself, on a new connection.
+void DroppedAndRestored(int control, const std::string& user) {
+  Say("\n3. The connection dropped and restored");
+  const std::vector<std::string> before = LoggedIn(control, user);
+  Say("   the server drops it: " + Steer(control, "drop " + user));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<std::string> now = LoggedIn(control, user);
+    bool restored = false;
+    for (const std::string& connection : now)
+      restored = restored || std::find(before.begin(), before.end(), connection) == before.end();
+    if (restored) {
+      Say("   restored: the component reconnected and logged in again by itself");
+      return;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      Say("   not restored within 60 s");
+      return;
+    }
+  }
+}
 
-  std::printf("\n== queries: futures and options positions and orders ==\n");
-  ShowLong("fo_unsettled_qry(\"0000\", \"0010\", \"0000\", \"0000\", \"0\", \"\", \"F000000\", \"7654321\", \"0\", "
-           "\"0\", \"30\")  (208-byte head, 192-byte positions)",
-           Find<Text11>("fo_unsettled_qry")("0000", "0010", "0000", "0000", "0", "", "F000000", "7654321", "0", "0",
-                                            "30"),
-           260);
-  ShowLong("fo_order_qry2(\"F000000\", \"7654321\", \"\", \"0\", \"0\", \"0\", \"0\", \"" + today + "\", \"" + today +
-               "\", \" \", \" \")  (43-byte head with the count, 193-byte orders, every page joined)",
-           Find<Text11>("fo_order_qry2")("F000000", "7654321", "", "0", "0", "0", "0", today.c_str(), today.c_str(),
-                                         " ", " "),
-           43 + 100);
-  ShowLong("fo_returned_order_qry(\"F000000\", \"7654321\")",
-           Find<Text2>("fo_returned_order_qry")("F000000", "7654321"), 120);
-
-  std::printf("\n== queries: stock balance and unrealised profit and loss ==\n");
-  ShowLong("stock_balance_qry(\"0000\", \"0010\", \"0000\", \"0000\", \"0\", \"\", \"9A95\", \"1234567\", \"30\")",
-           Find<Text9>("stock_balance_qry")("0000", "0010", "0000", "0000", "0", "", "9A95", "1234567", "30"), 160);
-  Show("stock_balance_sum(\"9A95\", \"1234567\", \"0\", \"0\")",
-       Find<Text4>("stock_balance_sum")("9A95", "1234567", "0", "0"));
-  Show("stock_balance_detail(\"9A95\", \"1234567\", \"\", \"0\")",
-       Find<Text4>("stock_balance_detail")("9A95", "1234567", "", "0"));
-
-  std::printf("\n== queries: futures and options money figures (each figure 20 characters) ==\n");
-  ShowLong("fo_get_day_info(\"F000000\", \"7654321\")", Find<Text2>("fo_get_day_info")("F000000", "7654321"),
-           14 + 4 + 3 * 20);
-  ShowLong("fo_get_hist_info(\"F000000\", \"7654321\", \"" + today + "\", \"" + today + "\")",
-           Find<Text4>("fo_get_hist_info")("F000000", "7654321", today.c_str(), today.c_str()), 7 * 20 + 4 + 23);
-  Show("fo_get_hist_info(\"F000000\", \"7654321\", \"20000101\", \"" + today + "\")  (older than two months)",
-       Find<Text4>("fo_get_hist_info")("F000000", "7654321", "20000101", today.c_str()));
-
-  std::printf("\n== the day's reports recalled from the server ==\n");
-  ShowLong("get_response()  (five-digit count, 245-character reports)",
-           Find<q6_result (*)()>("get_response")(), 5 + 245);
+// What the account holds now, from the stock balance detail.
+void Holdings(const std::string& branch, const std::string& account) {
+  Say("\n4. A query: the stock account's holdings now");
+  const std::string detail = Utf8(Take(Find<q6_result (*)(const char*, const char*, const char*, const char*)>(
+      "stock_balance_detail")(branch.c_str(), account.c_str(), "2330", "0")));
+  // "<code>,<shares>,<cost>,<value>,<profit>;" per holding
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= detail.size(); ++i) {
+    if (i == detail.size() || detail[i] == ',' || detail[i] == ';') {
+      fields.push_back(detail.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (fields.size() >= 5 && detail.find("Error") == std::string::npos)
+    Say("   " + fields[0] + ": " + fields[1] + " shares, cost " + fields[2] + ", worth " + fields[3] +
+        " at today's price, profit " + fields[4]);
+  else
+    Say("   " + detail);
 }
 
 }  // namespace
@@ -273,9 +253,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: q6demo <libq6x64.so> <user id> <password> <certificate folder> [control port]\n");
     return 2;
   }
-  library = q6::platform::LoadLibraryFile(argv[1]);
+  library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    std::fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
     return 1;
   }
   const std::string user = argv[2];
@@ -283,60 +263,27 @@ int main(int argc, char** argv) {
   std::snprintf(password, sizeof password, "%s", argv[3]);
   const std::string certificates = argv[4];
   const int control = argc > 5 ? std::atoi(argv[5]) : 0;
+  const std::string branch = "9A95", account = "1234567";
 
-  using Text0 = q6_result (*)();
-  using Text2 = q6_result (*)(const char*, const char*);
-  Show("show_version()", Find<Text0>("show_version")());
-  Show("change_echo()", Find<Text0>("change_echo")());
-  Show("change_echo()", Find<Text0>("change_echo")());
-
-  std::string init = Show("init_q6(\"" + user + "\", password)",
-                          Find<q6_result (*)(const char*, char*)>("init_q6")(user.c_str(), password));
-  std::printf("  (the password buffer now begins with %02X %02X)\n", static_cast<unsigned char>(password[0]),
-              static_cast<unsigned char>(password[1]));
-  if (init.find("Error") != std::string::npos || init.rfind("\xAA\xEC", 0) != 0) {
-    // Anything but the success text (it begins with the first character of
-    // the success message) ends the example here.
-    std::printf("log_out()\n  -> %d\n", Find<int (*)()>("log_out")());
+  Say("0. Logging in as " + user);
+  const std::string init = Utf8(Take(Find<q6_result (*)(const char*, char*)>("init_q6")(user.c_str(), password)));
+  if (init.find("Error") != std::string::npos || init.rfind("初始化成功", 0) != 0) {
+    Say("   not logged in: " + init);
+    Find<int (*)()>("log_out")();
     return 1;
   }
-  Show("show_ip()", Find<Text0>("show_ip")());
-  Show("show_version()", Find<Text0>("show_version")());
-  Show("show_list2()", Find<Text0>("show_list2")());
+  Say("   " + init);
+  const std::string ca = Utf8(Take(Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*)>(
+      "add_acc_ca")(branch.c_str(), account.c_str(), user.c_str(), (certificates + "/" + user).c_str(), "q6demo")));
+  Say("   certificate registered: " + ca);
+  const int registered = Find<int (*)(int)>("do_register")(1);
+  Say(std::string("   pushed reports ") + (registered == 0 ? "asked for" : "not available"));
 
-  const std::string branch = "9A95", account = "1234567";
-  Show("add_acc_ca(\"" + branch + "\", \"" + account + "\", \"" + user + "\", certificate folder, password)",
-       Find<q6_result (*)(const char*, const char*, const char*, const char*, const char*)>("add_acc_ca")(
-           branch.c_str(), account.c_str(), user.c_str(), (certificates + "/" + user).c_str(), "q6demo"));
-  Show("verify_ca_pass(\"" + branch + "\", \"" + account + "\")  (empty: the certificate is usable)",
-       Find<Text2>("verify_ca_pass")(branch.c_str(), account.c_str()));
-  std::printf("do_register(1)\n  -> %d\n", Find<int (*)(int)>("do_register")(1));
+  OrderFilledInParts(control, branch, account);
+  OrderRefused(branch, account);
+  if (control != 0) DroppedAndRestored(control, user);
+  Holdings(branch, account);
 
-  Show("get_response_evtname()", Find<Text0>("get_response_evtname")());
-  void* event = Find<void* (*)()>("get_response_evt")();
-  std::printf("get_response_evt()\n  -> %s\n", event ? "a handle to the report event" : "no handle");
-
-  TradeStock(event);
-  TradeSpreadAndCombination(event);
-  ShowQueries();
-
-  if (control != 0 && event != nullptr) {
-    std::printf("\n== reports and reconnection ==\n");
-    Steer(control, "push " + user + " " + SampleReport("95", branch, account, "sample fill report"));
-    std::printf("waiting for the report event ...\n  -> %s\n", WaitForReport(event) ? "signalled" : "not signalled");
-    DrainReports();
-
-    Steer(control, "drop " + user);
-    std::printf("waiting for the component to reconnect by itself ...\n");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    Show("show_ip()", Find<Text0>("show_ip")());
-    Steer(control, "push " + user + " " + SampleReport("96", branch, account, "report after reconnection"));
-    std::printf("waiting for the report event ...\n  -> %s\n", WaitForReport(event) ? "signalled" : "not signalled");
-    DrainReports();
-  }
-  if (event) Find<void (*)(void*)>("q6_close_event")(event);
-
-  std::printf("log_out()\n  -> %d\n", Find<int (*)()>("log_out")());
-  Show("show_list2()  (empty after log_out)", Find<Text0>("show_list2")());
+  Say("\n5. Logging out: " + std::to_string(Find<int (*)()>("log_out")()));
   return 0;
 }

@@ -36,9 +36,21 @@ class SignerState {
   }
 };
 
+// The state lives until the library is unloaded, and no longer: it is
+// freed by the library's destructor, never by an exit-time cleanup, which on
+// Linux runs while the host's threads may still call in. (The host ends its
+// callers before unloading; at a process's exit library destructors run
+// last.)
+SignerState* made_state = nullptr;  // set by State() once, freed by FreeState
+
 SignerState& State() {
-  static SignerState state;  // destroyed when the library is unloaded
-  return state;
+  static SignerState* const state = made_state = new SignerState;
+  return *state;
+}
+
+__attribute__((destructor)) void FreeState() {
+  delete made_state;
+  made_state = nullptr;
 }
 
 std::u16string Argument(SignerBstr s) { return std::u16string(platform::WideStringView(s)); }

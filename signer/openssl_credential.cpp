@@ -131,7 +131,11 @@ class OpenSslCredential final : public Credential {
 
 const char kCryptoLibraryName[] = "OpenSSL";
 
-void StartCryptoLibrary() { OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr); }
+// Without OpenSSL's own exit-time cleanup: it would run while a host's
+// signing thread may still be inside a call; the process's end frees it all.
+void StartCryptoLibrary() {
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
 
 OpenResult OpenCredential(const std::u16string& pfx_path_utf16, const std::u16string& password_utf16,
                           std::unique_ptr<Credential>* out) {

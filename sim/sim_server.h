@@ -27,19 +27,21 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
-#include "sim/compression.h"
-#include "sim/config.h"
-#include "sim/order_book.h"
-#include "sim/recorder.h"
-#include "sim/session.h"
-#include "sim/tracer.h"
+#include "sim/wire/compression.h"
+#include "sim/settings/config.h"
+#include "sim/market/order_book.h"
+#include "sim/control/recorder.h"
+#include "sim/handlers/session.h"
+#include "sim/control/tracer.h"
 
 namespace q6sim {
 
@@ -93,6 +95,25 @@ class Server {
   // A fixed reply body for tr, instead of its handler or the generic reply.
   void SetReply(uint32_t tr, std::string body);
   void ClearReply(uint32_t tr);
+
+  // The market. Prices are in millionths. SetPrice moves a product's price
+  // and fills the working orders it crosses (pushing their reports) before
+  // it returns. Walk sets the price to from, then moves it by step towards
+  // to every interval_ms on a thread of its own (0: every step now); a walk
+  // of the same product replaces it. FillOrder fills a working order, named
+  // by number or sequence, by quantity (none: all that works) at price
+  // (none: its limit, or the market price); false with error if it cannot.
+  void SetPrice(const std::string& product, int64_t price);
+  void Walk(const std::string& product, int64_t from, int64_t to, int64_t step, uint32_t interval_ms);
+  bool FillOrder(const std::string& order, std::optional<int> quantity = std::nullopt,
+                 std::optional<int64_t> price = std::nullopt, std::string* error = nullptr);
+  std::optional<int64_t> PriceOf(const std::string& product) const;
+  std::map<std::string, int64_t> Prices() const;
+  // Every fill of this run, oldest first.
+  std::vector<FillRecord> Fills() const;
+  // The last frames sent and received, one readable stamped line each,
+  // oldest first.
+  std::vector<std::string> RecentFrames() const;
 
   // user empty: all users.
   std::vector<ReceivedFrame> Received(const std::string& user = "") const;

@@ -43,7 +43,8 @@ bool SandboxProcess::Start(const std::string& program, const std::string& config
   }
   // The program is ours and the paths are our work folder's: quoting with
   // single quotes is enough.
-  const std::string command = "exec '" + program + "' --config '" + config + "' --strict 2>&1";
+  // The ledger reads the raw trace's frame lines.
+  const std::string command = "exec '" + program + "' --config '" + config + "' --strict --trace-raw 2>&1";
   pipe_ = popen(command.c_str(), "r");
   if (!pipe_) {
     *error = "cannot start " + program;

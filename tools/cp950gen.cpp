@@ -3,9 +3,8 @@
 //
 //   cp950gen <namespace> <output header> <texts.def>...
 //
-// A table line is `kName = "text"`; the text may use the escapes \r \n \t
-// \\ and \". Blank lines and lines starting with # are skipped. A text that
-// has no code-page-950 form, or a name given twice, fails the build.
+// The table format is in texts_def.h. A text that has no code-page-950
+// form, or a name given twice, fails the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,56 +14,9 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "texts_def.h"
 
 namespace {
-
-bool ParseLine(const std::string& line, std::string* name, std::string* text, std::string* error) {
-  size_t eq = line.find('=');
-  size_t open = line.find('"');
-  size_t close = line.rfind('"');
-  if (eq == std::string::npos || open == std::string::npos || close <= open) {
-    *error = "expected kName = \"text\"";
-    return false;
-  }
-  *name = line.substr(0, eq);
-  while (!name->empty() && (name->back() == ' ' || name->back() == '\t')) name->pop_back();
-  while (!name->empty() && (name->front() == ' ' || name->front() == '\t')) name->erase(0, 1);
-  text->clear();
-  for (size_t i = open + 1; i < close; ++i) {
-    char c = line[i];
-    if (c != '\\') {
-      *text += c;
-      continue;
-    }
-    if (++i >= close) {
-      *error = "dangling backslash";
-      return false;
-    }
-    switch (line[i]) {
-      case 'r': *text += '\r'; break;
-      case 'n': *text += '\n'; break;
-      case 't': *text += '\t'; break;
-      case '\\': *text += '\\'; break;
-      case '"': *text += '"'; break;
-      default: *error = "unknown escape"; return false;
-    }
-  }
-  return !name->empty();
-}
-
-std::string CLiteral(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
-      out += static_cast<char>(c);
-    } else {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\%03o", c);
-      out += esc;
-    }
-  }
-  return out + "\"";
-}
 
 std::string CommentSafe(std::string utf8) {
   for (size_t p; (p = utf8.find("*/")) != std::string::npos;) utf8.replace(p, 2, "* /");
@@ -84,21 +36,17 @@ int main(int argc, char** argv) {
   std::ostringstream body;
   std::set<std::string> names;
   for (int a = 3; a < argc; ++a) {
-    std::ifstream in(argv[a]);
-    if (!in) {
-      std::cerr << argv[a] << ": cannot open\n";
+    std::vector<q6tools::TextDef> table;
+    std::string error;
+    if (!q6tools::ReadTextTable(argv[a], &table, &error)) {
+      std::cerr << error << "\n";
       return 1;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      size_t first = line.find_first_not_of(" \t");
-      if (first == std::string::npos || line[first] == '#') continue;
-      std::string name, text, error, bytes;
-      if (!ParseLine(line, &name, &text, &error)) {
-        std::cerr << argv[a] << ":" << number << ": " << error << "\n";
-        return 1;
-      }
+    for (const q6tools::TextDef& def : table) {
+      const std::string& name = def.name;
+      const std::string& text = def.text;
+      const int number = def.line;
+      std::string bytes;
       if (!names.insert(name).second) {
         std::cerr << argv[a] << ":" << number << ": " << name << " defined twice\n";
         return 1;
@@ -108,7 +56,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       body << "// " << CommentSafe(text) << "\n"
-           << "inline constexpr char " << name << "[] = " << CLiteral(bytes) << ";\n";
+           << "inline constexpr char " << name << "[] = " << q6tools::CLiteral(bytes) << ";\n";
     }
   }
   std::ostringstream header;

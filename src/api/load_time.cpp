@@ -38,6 +38,13 @@ void StopComponentThreads() {
   platform::RemoveNamedEvent(reports::ReportEventName(process.module_handle));
 }
 
+void StopComponentThreadsAtExit() {
+  Process& process = TheProcess();
+  if (process.server_session.Running()) process.server_session.LogOut();
+  process.certificates.StopWorker();
+  process.log.Stop();
+}
+
 #ifndef _WIN32
 namespace {
 // The library constructor stands in for the process-attach notification.

@@ -13,8 +13,14 @@ void OnProcessDetach(bool process_ending);
 // Where unloading may wait (the Linux library destructor): ends a running
 // session as log_out does, unloads the signing library (ending its worker),
 // stops the log writer and removes the report event's name. No component
-// thread runs once it returns.
+// thread runs once it returns; it may run again.
 void StopComponentThreads();
+// The same at a process's exit, before the exit-time cleanups (registered
+// with each load of the signing library, platform::RunAtExit), but with
+// every library left loaded: once its threads are gone, this library may
+// itself be unloaded by any dlclose (a host that called dlclose without
+// log_out), which must not happen while its own code runs.
+void StopComponentThreadsAtExit();
 
 // The folder of a module path: characters are removed from the end until
 // the last one is a folder separator (which stays); no separator gives "".

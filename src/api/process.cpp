@@ -1,5 +1,6 @@
 #include "api/process.h"
 
+#include "api/load_time.h"
 #include "cert/signer_lifecycle.h"
 #include "reports/echo_converters.h"
 
@@ -34,6 +35,10 @@ Process::Process()
                            },
                            [this] { return server_session.Running(); }}) {
   transport.SetSink(&reply_dispatch);
+  // A program may end without log_out: the component's threads end before
+  // the signing library's exit-time cleanups can pull anything from under
+  // its worker.
+  signing.StopAtExitWith(&StopComponentThreadsAtExit);
 }
 
 Process& TheProcess() {

@@ -47,6 +47,14 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
                                     const std::string& pass) {
   log_.Write(kLogSettings, text::kCertLogAddAccCa, __LINE__, branch.c_str(), acct.c_str(), userid.c_str());
   if (userid.empty() || capath.empty() || pass.empty()) return text::kParameterLengthWrong;
+  if (!session_.SessionStarted()) {
+    // The signing library and its worker come with init_q6: no token could
+    // ever be made, and a registration kept now would stand in the way of
+    // the session's own.
+    std::string result = Format(text::kCertRegistrationFailed, text::kNotLoggedIn);
+    log_.Write(kLogError, text::kCertLogText, __LINE__, result.c_str());
+    return result;
+  }
 
   const std::string key = CacheKey(userid);
   EntryPtr entry;
@@ -56,6 +64,16 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
     platform::MutexLock lock(mutex_);
     wait_ms = registration_wait_ms_;
     entry = FindLocked(key);
+    if (entry && !entry->has_signed &&
+        (entry->credentials.pfx_path != PfxPathOf(capath) || entry->credentials.password != pass)) {
+      // Nothing has signed with the entry's credentials yet (the worker has
+      // not come to them, or they are failing right now): the newer ones
+      // replace them, so a mistyped password is put right at once.
+      EmptyEntryLocked(*entry);
+      entries_.erase(key);
+      ForgetRegistrationsLocked(key);
+      entry = nullptr;
+    }
     if (!entry) {
       // An existing entry keeps its first credentials; a new one starts
       // with a clean record.
@@ -102,14 +120,15 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
 
   const std::optional<std::string> refused = Tr100040(key);
   {
-    // Kept either way: a reconnection replays it and announces it again.
+    // Kept whatever the server said, as long as the credentials may sign: a
+    // reconnection replays it and announces it again.
     platform::MutexLock lock(mutex_);
-    registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
+    if (FindLocked(key)) registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
   }
   if (refused) {
     // The server did not confirm the certificate (it refused it, or the
-    // connection failed first): orders would be refused, so this is no
-    // success.
+    // connection failed first), or there was no token to announce it with:
+    // orders would be refused, so this is no success.
     std::string result = Format(text::kCertRegistrationFailed, *refused);
     log_.Write(kLogError, text::kCertLogText, __LINE__, result.c_str());
     return result;
@@ -143,7 +162,14 @@ std::optional<std::string> CertCache::Tr100040(const std::string& key) {
   if (session_.CertVerified()) return std::nullopt;
   if (key != session_.LoginUserId()) return std::nullopt;
   TokenResult token = TakeSignToken(key);
-  if (token.status == -1) return std::nullopt;
+  if (token.status == -1 || token.token.empty()) {
+    // The credentials failed while we waited (their reason is stored), or no
+    // token came in time: nothing to announce, and nothing to succeed with.
+    platform::MutexLock lock(mutex_);
+    auto error = errors_.find(key);
+    if (error != errors_.end()) return error->second;
+    return token.error.empty() ? std::string(text::kCertErrorCa) : token.error;
+  }
   std::string body = RegistrationBody(token.token, key);
   log_.Write(kLogTrace, text::kCertLogTr100040Sent, __LINE__, key.c_str());
   std::string reply = session_.SendTr100040(key, body);
@@ -175,6 +201,17 @@ void CertCache::ReplayRegistrations() {
     if (!ended) AddAccountCa(r.branch, r.acct, r.userid, r.capath, r.pass);
     WipeText(r.pass);
   }
+}
+
+void CertCache::ForgetRegistrationsLocked(const std::string& key) {
+  auto forgotten = [&](const CaRegistration& r) { return CacheKey(r.userid) == key; };
+  // Wiped in place first: moving the others over them would free the
+  // passwords unwiped.
+  for (CaRegistration& r : registrations_) {
+    if (forgotten(r)) WipeText(r.pass);
+  }
+  registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(), forgotten),
+                       registrations_.end());
 }
 
 size_t CertCache::ReadyTokens(const std::string& key) {

@@ -28,7 +28,7 @@
 
 #include "cert/cert_session.h"
 #include "cert/signer.h"
-#include "cert/wipe.h"
+#include "core/wipe.h"
 #include "log/log.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
@@ -85,7 +85,10 @@ class CertCache {
   void EndSession();
 
   // The add_acc_ca export: registers the user's certificate and returns the
-  // result text.
+  // result text. Outside a session (before init_q6, after log_out) nothing
+  // can sign, so every registration is refused at once and nothing is kept.
+  // A user's entry keeps its first credentials once they have signed; until
+  // then a registration with other credentials replaces them.
   std::string AddAccountCa(const std::string& branch, const std::string& acct,
                            const std::string& userid, const std::string& capath,
                            const std::string& pass);
@@ -99,7 +102,8 @@ class CertCache {
 
   // Announces the login user's certificate to the server, only while
   // CertVerified is clear; "OK" sets CertVerified, any other reply clears it.
-  // The reply when one was sent and not answered "OK".
+  // The reply when one was sent and not answered "OK", or the reason when
+  // no token could be had to send (the credentials failed meanwhile).
   std::optional<std::string> Tr100040(const std::string& key);
 
   // After a reconnection: runs add_acc_ca again for every registration, in
@@ -123,6 +127,7 @@ class CertCache {
     ~Entry() { WipeText(credentials.password); }
     CaCredentials credentials;  // never changed while the entry lives
     uint64_t counter = 0;           // incremented before each signing
+    bool has_signed = false;        // a signing with these credentials succeeded
     std::deque<std::string> queue;  // ready tokens, oldest first
     platform::Event ready{platform::Event::Reset::kManual};  // set after each signing attempt
   };
@@ -130,6 +135,11 @@ class CertCache {
 
   void WorkerLoop();
   EntryPtr FindLocked(const std::string& key);
+  // Drops the entry, waking whoever waits for its tokens.
+  static void EmptyEntryLocked(Entry& entry);
+  // The key's credentials failed or were replaced: its registrations are
+  // not replayed (their passwords are wiped).
+  void ForgetRegistrationsLocked(const std::string& key);
   void RemoveAllEntriesLocked();
   TokenResult PopTokenLocked(Entry& entry);
   void StoreResult(const EntryPtr& entry, const std::string& key, int status, const std::string& signature);

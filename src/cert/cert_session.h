@@ -14,6 +14,9 @@ class CertSession {
   virtual ~CertSession() = default;
   // UserId: blank-padded to at least 10 bytes, upper-cased.
   virtual std::string LoginUserId() = 0;
+  // init_q6 has succeeded and log_out has not ended the session: the
+  // signing library is loaded and its worker runs.
+  virtual bool SessionStarted() = 0;
   virtual bool CertVerified() = 0;
   virtual void SetCertVerified(bool on) = 0;
   // The holder id (first 10 bytes) of the account, or nothing when the

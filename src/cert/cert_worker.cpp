@@ -25,11 +25,13 @@ std::string Format(const char* format, int value) {
 
 }  // namespace
 
+void CertCache::EmptyEntryLocked(Entry& entry) {
+  entry.queue.clear();
+  entry.ready.Set();  // waiters wake and find no token
+}
+
 void CertCache::RemoveAllEntriesLocked() {
-  for (auto& [key, entry] : entries_) {
-    entry->queue.clear();
-    entry->ready.Set();  // waiters wake and find no token
-  }
+  for (auto& [key, entry] : entries_) EmptyEntryLocked(*entry);
   entries_.clear();
 }
 
@@ -130,12 +132,16 @@ void CertCache::StoreResult(const EntryPtr& entry, const std::string& key, int s
   if (token) {
     if (current) {
       entry->queue.push_back(std::move(*token));
+      entry->has_signed = true;
       errors_.erase(key);
     }
   } else {
     // A newer entry for the key is not this failure's business.
     if (current || it == entries_.end()) errors_[key] = error;
-    if (current) entries_.erase(it);
+    if (current) {
+      entries_.erase(it);
+      ForgetRegistrationsLocked(key);
+    }
     entry->queue.clear();
   }
   entry->ready.Set();

@@ -23,6 +23,10 @@ struct CaCredentials {
 // The longest certificate path accepted (a Windows path buffer).
 inline constexpr size_t kMaxPfxPathLength = 261;
 
+// The certificate file in the folder capath: a separator unless capath ends
+// with one, then "Moravel.pfx".
+std::string PfxPathOf(const std::string& capath);
+
 // AddTWCA: nothing when the certificate path would be longer than
 // kMaxPfxPathLength. Each call gets a new id.
 std::optional<CaCredentials> MakeCredentials(const std::string& key, const std::string& capath,

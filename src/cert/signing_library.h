@@ -32,6 +32,13 @@ class SigningLibrary : public Signer {
   void Unload();
   bool Loaded() const { return library_ != nullptr; }
 
+  // `stop` ends every thread that may call the library; it is set to run at
+  // the process's exit before the library's own exit-time cleanups
+  // (platform::RunAtExit): after each load, and again after the first
+  // signing of each load, because a library may register cleanups of its
+  // own on first use. Set once, before the first Load.
+  void StopAtExitWith(void (*stop)()) { stop_at_exit_ = stop; }
+
   // selectUser3 only when these credentials differ from the previous
   // call's; on its failure *out is getErrorMessage() and its code is
   // returned. Otherwise *out is signPkcs7v2(data, 2) and 0 is returned.
@@ -40,11 +47,15 @@ class SigningLibrary : public Signer {
                           std::string* out) override;
 
  private:
+  int SelectAndSign(const CaCredentials& credentials, const std::string& data, std::string* out);
+
   void* library_ = nullptr;
   signer::EntryPoints entry_;
 
   bool selected_ = false;     // a selectUser3 succeeded for selected_id_
   uint64_t selected_id_ = 0;  // CaCredentials::id of the previous call
+  void (*stop_at_exit_)() = nullptr;
+  bool signed_since_load_ = false;  // worker only, once loaded
 };
 
 }  // namespace q6::cert

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/wipe.h"
+
 namespace q6 {
 
 std::string ToBitPlanes(std::string_view password) {
@@ -33,7 +35,7 @@ std::string FromBitPlanes(std::string_view planes) {
 void PasswordStore::Store(std::string_view password) {
   std::string planes = ToBitPlanes(password);
   platform::MutexLock lock(mutex_);
-  std::fill(planes_.begin(), planes_.end(), '\0');
+  WipeText(planes_);
   planes_.swap(planes);
 }
 
@@ -47,14 +49,14 @@ size_t PasswordStore::Recover(char* buffer, size_t size) const {
   size_t n = std::min(password.size(), size - 1);
   std::memcpy(buffer, password.data(), n);
   buffer[n] = '\0';
-  std::fill(password.begin(), password.end(), '\0');
+  WipeText(password);
   return n;
 }
 
 void PasswordStore::Erase() {
   platform::MutexLock lock(mutex_);
-  std::fill(planes_.begin(), planes_.end(), '\0');
-  planes_.clear();
+  WipeText(planes_);
+  planes_.shrink_to_fit();
 }
 
 bool PasswordStore::Empty() const {

@@ -15,7 +15,7 @@ int MaxPollers() {
 }
 }  // namespace
 
-uint64_t ReplySlots::Issue(int seq, uint64_t connection) {
+uint64_t ReplySlots::Issue(int seq, uint64_t connection, bool wants_raw) {
   if (!Valid(seq)) return 0;
   Slot& slot = slots_[static_cast<size_t>(seq - 1)];
   uint64_t generation;
@@ -23,6 +23,7 @@ uint64_t ReplySlots::Issue(int seq, uint64_t connection) {
     platform::MutexLock lock(mutex_);
     slot.state = State::kWaiting;
     slot.failed = false;
+    slot.wants_raw = wants_raw;
     slot.text.clear();
     slot.text.shrink_to_fit();
     slot.raw_body.reset();
@@ -50,7 +51,7 @@ void ReplySlots::Fill(int seq, std::string text, std::optional<std::vector<uint8
     platform::MutexLock lock(mutex_);
     if (slot.state != State::kWaiting) return;
     FillLocked(slot, std::move(text), false);
-    slot.raw_body = std::move(raw_body);
+    if (slot.wants_raw) slot.raw_body = std::move(raw_body);
   }
   slot.changed.notify_all();
 }
@@ -68,14 +69,16 @@ void ReplySlots::FailConnection(uint64_t connection, const std::string& failure)
   }
 }
 
-void ReplySlots::Release(int seq, uint64_t generation) {
+void ReplySlots::Release(int seq, uint64_t generation, bool answered) {
   if (!Valid(seq)) return;
   Slot& slot = slots_[static_cast<size_t>(seq - 1)];
+  std::optional<std::vector<uint8_t>> dropped;  // freed outside the lock
   platform::MutexLock lock(mutex_);
   if (slot.generation != generation) return;
   slot.state = State::kIdle;
   slot.text.clear();
   slot.text.shrink_to_fit();
+  if (!answered) dropped.swap(slot.raw_body);
 }
 
 ReplySlots::Snapshot ReplySlots::Read(int seq) const {
@@ -116,12 +119,22 @@ ReplySlots::Snapshot ReplySlots::WaitFilled(int seq, uint64_t generation, int64_
   return {slot.state == State::kFilled, slot.failed, slot.text, slot.generation};
 }
 
-std::optional<std::vector<uint8_t>> ReplySlots::TakeRawBody(int seq) {
+std::optional<std::vector<uint8_t>> ReplySlots::TakeRawBody(int seq, uint64_t generation) {
   if (!Valid(seq)) return std::nullopt;
   platform::MutexLock lock(mutex_);
   std::optional<std::vector<uint8_t>> body;
-  body.swap(slots_[static_cast<size_t>(seq - 1)].raw_body);
+  Slot& slot = slots_[static_cast<size_t>(seq - 1)];
+  if (slot.generation == generation) body.swap(slot.raw_body);
   return body;
+}
+
+size_t ReplySlots::RawBytes() const {
+  platform::MutexLock lock(mutex_);
+  size_t bytes = 0;
+  for (const Slot& slot : slots_) {
+    if (slot.raw_body) bytes += slot.raw_body->size();
+  }
+  return bytes;
 }
 
 }  // namespace q6::net

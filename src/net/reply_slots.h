@@ -10,6 +10,13 @@
 // connection dies, every request on it that still waits is answered at once
 // with the failure (a dying connection answers everyone who waits on it).
 //
+// Raw bodies (the binary replies some requests read themselves) are held
+// only for a request that asked for one, from its answer until its caller
+// takes the body or its wait ends without an answer: a server answering with
+// raw bodies whoever asked, or answering nobody's handles, pins no memory.
+// Held raw bytes are therefore bounded by one body per caller between its
+// answer and its take.
+//
 // Threading: every member is safe from any thread; mutex_ guards all slots.
 #pragma once
 
@@ -29,13 +36,14 @@ namespace q6::net {
 class ReplySlots {
  public:
   // Hands the slot to a new request on `connection` (ids grow with each
-  // connection; 0: none). The generation counts how often the slot was
-  // issued: a waiter that sees it change knows its sequence number went to a
-  // newer request. A request on a connection already known dead is failed
-  // at once.
-  uint64_t Issue(int seq, uint64_t connection);
-  // Stores the reply while the slot's request still waits for it; a reply
-  // to a request never issued, answered or released is dropped.
+  // connection; 0: none); `wants_raw`: the request reads a raw body. The
+  // generation counts how often the slot was issued: a waiter that sees it
+  // change knows its sequence number went to a newer request. A request on
+  // a connection already known dead is failed at once.
+  uint64_t Issue(int seq, uint64_t connection, bool wants_raw = false);
+  // Stores the reply while the slot's request still waits for it (its raw
+  // body only when the request asked for one); a reply to a request never
+  // issued, answered or released is dropped.
   void Fill(int seq, std::string text, std::optional<std::vector<uint8_t>> raw_body);
   // The connection `connection` (and every earlier one) is dead: each
   // request on it that waits is answered with `failure`.
@@ -52,16 +60,20 @@ class ReplySlots {
   Snapshot WaitFilled(int seq, uint64_t generation, int64_t timeout_ms) const;
   // The request of this generation needs its slot no more: the text is
   // freed and later replies to it are dropped. The raw body stays for
-  // TakeRawBody.
-  void Release(int seq, uint64_t generation);
-  // Moves the raw reply body out of the slot (the asking operation owns it).
-  std::optional<std::vector<uint8_t>> TakeRawBody(int seq);
+  // TakeRawBody only when the wait ended with the answer (`answered`).
+  void Release(int seq, uint64_t generation, bool answered);
+  // Moves the raw reply body of the request of this generation out of the
+  // slot (the asking operation owns it).
+  std::optional<std::vector<uint8_t>> TakeRawBody(int seq, uint64_t generation);
+  // The bytes of the raw reply bodies held now, over every slot.
+  size_t RawBytes() const;
 
  private:
   enum class State { kIdle, kWaiting, kFilled };
   struct Slot {
     State state = State::kIdle;
     bool failed = false;
+    bool wants_raw = false;
     std::string text;
     std::optional<std::vector<uint8_t>> raw_body;
     uint64_t generation = 0;

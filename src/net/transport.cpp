@@ -80,10 +80,10 @@ thread_local size_t issued_next = 0;
 
 }  // namespace
 
-uint32_t Transport::NextRequestHandle() {
+uint32_t Transport::NextRequestHandle(bool wants_raw) {
   const int seq = sequence_.Next();
   const std::shared_ptr<SharedSocket> connection = Current();
-  const uint64_t generation = slots_.Issue(seq, connection ? connection->Id() : 0);
+  const uint64_t generation = slots_.Issue(seq, connection ? connection->Id() : 0, wants_raw);
   issued_here[issued_next++ % issued_here.size()] = Issued{this, seq, generation};
   log_.Write(kLogConnection, "q6(%d): SEQ %d\r\n", __LINE__, seq);
   return MakeHandle(seq, context_.multiplier_index.load());

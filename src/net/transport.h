@@ -6,7 +6,8 @@
 // and gets a handle; WaitReply(handle) returns the reply text once the
 // receive thread has stored it in the handle's slot, or the time-out text
 // after 30 s on the injected clock. Replies that carry binary data leave
-// their body in the same slot for TakeRawReply(handle).
+// their body in the same slot for TakeRawReply(handle), when the request
+// asked for one.
 //
 // Threading: every public member may be called from any thread. The
 // sequence counter is atomic; the reply slots, the last-reply text and
@@ -73,7 +74,9 @@ class Transport {
   bool IsOpen() const;
 
   // next_request_handle: a fresh handle; empties its reply slot.
-  uint32_t NextRequestHandle();
+  // `wants_raw`: the request reads the raw body of its reply (TakeRawReply);
+  // no other request's slot keeps one.
+  uint32_t NextRequestHandle(bool wants_raw = false);
   // handle_to_seq: 1..400, or 0 for a handle not made with today's
   // multiplier.
   int HandleToSeq(uint32_t handle) const;
@@ -98,8 +101,13 @@ class Transport {
   // GetSock1Out: the reply for the handle, the time-out text, or at once an
   // "Error: " text when the request's connection dies meanwhile.
   std::string WaitReply(uint32_t handle);
-  // The body of a kept-raw reply to this handle; the caller owns it.
+  // The body of a kept-raw reply to this handle, for a request sent with a
+  // TR code kept raw, once WaitReply (or ReadReply) has returned its answer;
+  // the caller owns it. Held until taken, or until the wait ends without
+  // an answer.
   std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t handle);
+  // The bytes of raw reply bodies the transport holds now.
+  size_t RetainedRawBytes() const { return slots_.RawBytes(); }
   // g_sLastReply: the last text handed to waiting callers.
   std::string LastReply() const { return last_reply_.Get(); }
 

@@ -1,6 +1,7 @@
 // Sending requests and waiting for their replies.
 #include <cstring>
 
+#include "core/wipe.h"
 #include "net/frame_header.h"
 #include "net/tr_codes.h"
 #include "net/transport.h"
@@ -60,14 +61,18 @@ uint32_t Transport::Send(std::string_view text, uint32_t tr_code, bool needs_ses
     log_.Write(kLogConnection, "q6(%d): %s not sent: no logged-in connection\r\n", __LINE__, report_.Caller());
     return 0;
   }
-  const uint32_t handle = NextRequestHandle();
-  const std::vector<uint8_t> frame =
+  const uint32_t handle = NextRequestHandle(IsKeptRaw(tr_code));
+  std::vector<uint8_t> frame =
       EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%.*s]\r\n", __LINE__, report_.Caller(),
                static_cast<int>(text.size()), text.data());
   }
-  if (SendOn(connection.get(), frame.data(), frame.size()) < 0) return 0;
+  const int sent = SendOn(connection.get(), frame.data(), frame.size());
+  // The login body holds the password: its frame never goes back to the
+  // heap readable.
+  if (tr_code == kTrLogin) WipeBytes(frame);
+  if (sent < 0) return 0;
   context_.last_send_tick = clock_.TickCount();
   return handle;
 }
@@ -103,14 +108,14 @@ std::string Transport::WaitReply(uint32_t handle) {
     }
     if (slot.filled && slot.failed) {
       // The connection died: no reply can come.
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, false);
       log_.Write(kLogError, "q6(%d): SEQ %d %s\r\n", __LINE__, seq, slot.text.c_str());
       return std::move(slot.text);
     }
     const uint64_t elapsed = clock_.TickCount64() - t0;
     if (elapsed > timings_.reply_limit_ms) {
       // Also when the reply came in the last step: the caller has given up.
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, false);
       log_.Write(kLogError, "q6(%d): SEQ %d Timeout\r\n", __LINE__, seq);
       return text::kNetReplyTimeout;
     }
@@ -120,14 +125,15 @@ std::string Transport::WaitReply(uint32_t handle) {
       return text::kNetWaitStepTimeout;
     }
     if (slot.filled) {
-      slots_.Release(seq, generation);
+      slots_.Release(seq, generation, true);
       return std::move(slot.text);
     }
   }
 }
 
 std::optional<std::vector<uint8_t>> Transport::TakeRawReply(uint32_t handle) {
-  return slots_.TakeRawBody(HandleToSeq(handle));
+  const int seq = HandleToSeq(handle);
+  return slots_.TakeRawBody(seq, IssuedGeneration(seq));
 }
 
 }  // namespace q6::net

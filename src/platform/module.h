@@ -23,4 +23,14 @@ bool ReadFileVersion(const char* file_name, uint16_t version[4]);
 // Windows, "libname.so" elsewhere.
 std::string SharedLibraryFileName(const std::string& name);
 
+// Runs fn when the process ends normally (exit, or a return from main),
+// before every exit-time cleanup registered earlier: on Linux those cleanups
+// (static destructors, atexit functions, of any library) run while the
+// process's other threads still do, so the component ends its threads
+// first. Registered again, fn runs again (it must be harmless to repeat). On
+// Windows nothing is registered: the system ends every other thread before
+// a library's static state goes, and a DLL's own exit functions run inside
+// the loader lock, where nothing may wait.
+void RunAtExit(void (*fn)());
+
 }  // namespace q6::platform

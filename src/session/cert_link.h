@@ -16,6 +16,7 @@ class CertLink final : public cert::CertSession {
       : state_(state), transport_(transport), session_(session) {}
 
   std::string LoginUserId() override { return state_.user_id.Get(); }
+  bool SessionStarted() override { return state_.flags.Test(kInitialized); }
   bool CertVerified() override { return state_.flags.Test(kCertVerified); }
   // Setting the flag also lets report delivery be registered (again).
   void SetCertVerified(bool on) override;

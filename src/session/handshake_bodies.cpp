@@ -36,7 +36,11 @@ std::optional<ExpiryDate> ReadExpiryDate(std::string_view raw) {
 }
 
 std::string LoginBody(std::string_view user_id, std::string_view password) {
-  std::string body(user_id.substr(0, std::min<size_t>(user_id.size(), 10)));
+  // Made in one buffer of its final size: a reallocation would leave a copy
+  // of the password behind in freed memory.
+  std::string body;
+  body.reserve(27);
+  body.append(user_id.substr(0, std::min<size_t>(user_id.size(), 10)));
   body.append(password.substr(0, std::min<size_t>(password.size(), 16)));
   if (body.size() < 26) body.append(26 - body.size(), ' ');
   body += 'V';

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/reply_text.h"
+#include "core/wipe.h"
 #include "net/tr_codes.h"
 #include "q6/texts.h"
 #include "session/handshake_bodies.h"
@@ -108,7 +109,7 @@ int Session::Login(const char* password) {
   if (connection_.SendText(body, net::kTrLogin) == 0) {
     log_.Write(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
-  std::fill(body.begin(), body.end(), '\0');
+  WipeText(body);
   ServerLink::Reply answer = connection_.ReadReply(kHandshakeTimeoutMs);
   const std::string& reply = answer.text;
   // A transport failure is no answer, whatever its text says.
@@ -246,7 +247,7 @@ int Session::Reconnect() {
   char password[kRecoveryBuffer];
   state_.stored_password.Recover(password, sizeof password);
   int login = Login(password);
-  std::memset(password, 0xFE, sizeof password);
+  FillBytes(password, sizeof password, 0xFE);
   if (login != 0) {
     // The session is over: nothing may stay open on the server's side.
     connection_.Close();

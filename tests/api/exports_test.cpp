@@ -76,6 +76,16 @@ TEST(Exports, InitWithNullArgumentsFailsCleanly) {
   EXPECT_FALSE(q6::TheProcess().session.flags.Test(q6::kInitialized));
 }
 
+// Nothing can sign before init_q6: a certificate is refused at once, and
+// verify_ca_pass has no account to answer for.
+TEST(Exports, CertificateBeforeInitIsRefused) {
+  const std::string refused =
+      Take(add_acc_ca("9A95", "1234567", "A123456789", "/no/such/folder", "q6demo"));
+  EXPECT_EQ(refused.rfind("Error: ", 0), 0u) << refused;
+  EXPECT_NE(refused.find(q6::text::kNotLoggedIn), std::string::npos) << refused;
+  EXPECT_EQ(Take(verify_ca_pass("9A95", "1234567")), q6::text::kCertAccountNotListed);
+}
+
 TEST(Diagnostics, ShowTexts) {
   EXPECT_EQ(q6::ShowIpText("10.0.0.1", 443), "IP address : 10.0.0.1\nport : 443");
   q6::AccountRecord stock{"A123456789", 'S', "9A95", "1234567", std::string("Wang  Da Ming  \0junk", 20)};

@@ -89,6 +89,53 @@ TEST_F(CertCacheTest, WrongPasswordIsStoredAndALaterGoodRegistrationSucceeds) {
   EXPECT_EQ(cache_.TakeSignTokenForAccount("9A95", "0001234").status, 0);
 }
 
+// Before init_q6 nothing can sign (the signing library and its worker come
+// with the session): every registration is refused at once and nothing of
+// it is kept, so the session's own registration starts clean.
+TEST_F(CertCacheTest, RegistrationBeforeTheSessionIsRefusedAndLeavesNothingBehind) {
+  session_.started = false;
+  const std::string refused = Format(text::kCertRegistrationFailed, text::kNotLoggedIn);
+  EXPECT_EQ(Add("A123456789", "wrong"), refused);
+  EXPECT_EQ(Add("A123456789"), refused);
+  EXPECT_FALSE(cache_.HasEntry("A123456789"));
+  EXPECT_TRUE(cache_.Registrations().empty());
+
+  session_.started = true;
+  cache_.StartWorker();
+  EXPECT_EQ(Add("A123456789"), Format(text::kCertRegistered, "A123456789"));
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0001234"), "");
+  EXPECT_TRUE(session_.verified);
+}
+
+// The wait for the first token may end before the worker has signed (a slow
+// signer): the login user's announcement then needs a token, and credentials
+// that fail meanwhile are refused, not announced with an empty token.
+TEST_F(CertCacheTest, SigningThatFailsAfterTheWaitStillFailsTheRegistration) {
+  cache_.SetRegistrationWaitMs(0);
+  cache_.StartWorker();
+  EXPECT_EQ(Add("A123456789", "wrong"), Format(text::kCertRegistrationFailed, "wrong password"));
+  EXPECT_TRUE(session_.sent.empty());
+  EXPECT_FALSE(session_.verified);
+  EXPECT_TRUE(cache_.Registrations().empty());
+}
+
+// A registration not signed yet is replaced by a later one with other
+// credentials, so a mistyped password is corrected at once; one that has
+// signed keeps its credentials.
+TEST_F(CertCacheTest, AnUnsignedRegistrationIsReplacedByALaterOne) {
+  session_.login_user = "NOBODY    ";
+  cache_.SetRegistrationWaitMs(0);
+  Add("B987654321", "wrong");
+  Add("B987654321");
+  EXPECT_TRUE(cache_.SignNextToken());
+  EXPECT_EQ(cache_.VerifyCaPass("9A95", "0005678"), "");
+  EXPECT_EQ(cache_.ReadyTokens("B987654321"), 1u);
+
+  Add("B987654321", "wrong");  // signed already: the working credentials stay
+  EXPECT_TRUE(cache_.SignNextToken());
+  EXPECT_EQ(cache_.ReadyTokens("B987654321"), 2u);
+}
+
 TEST_F(CertCacheTest, VerifyCaPassNamesWhatIsMissing) {
   EXPECT_EQ(cache_.VerifyCaPass("9A95", "0009999"), text::kCertAccountNotListed);
   EXPECT_EQ(cache_.VerifyCaPass("9A95", "0005678"), text::kCertRegisterFirst);

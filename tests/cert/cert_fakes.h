@@ -46,6 +46,7 @@ class FakeSigner : public Signer {
 class FakeSession : public CertSession {
  public:
   std::string LoginUserId() override { return login_user; }
+  bool SessionStarted() override { return started; }
   bool CertVerified() override { return verified; }
   void SetCertVerified(bool on) override { verified = on; }
   std::optional<std::string> HolderIdOf(const std::string& branch, const std::string& acct) override {
@@ -59,6 +60,7 @@ class FakeSession : public CertSession {
   }
 
   std::string login_user = "A123456789";
+  std::atomic<bool> started{true};  // init_q6 succeeded
   std::atomic<bool> verified{false};
   std::map<std::string, std::string> holders;  // "branch/acct" -> holder id
   std::string reply = "OK";

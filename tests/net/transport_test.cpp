@@ -87,6 +87,29 @@ TEST_F(TransportTest, OutstandingRequestsEachGetTheirOwnRawBody) {
   EXPECT_FALSE(transport.TakeRawReply(first).has_value());  // taken once
 }
 
+// A server that answers with large bodies of a code kept raw, whoever
+// asked and whether or not anyone still waits: only a caller that asked for
+// a raw reply gets one, and nothing is held once it has taken it.
+TEST_F(TransportTest, RawBodiesAreHeldOnlyUntilTheCallerThatAskedTakesThem) {
+  const std::string body = std::string("R\0", 2) + std::string(1 << 20, 'r');
+  ConnectToServer();
+  transport.StartReceiveThread();
+  for (int i = 0; i < 20; ++i) {
+    const uint32_t query = SendAndReceive("order query");
+    ASSERT_TRUE(server.Reply(net::kTrReportRecall, query, body));
+    EXPECT_EQ(transport.WaitReply(query), "R");
+    ASSERT_TRUE(server.Reply(net::kTrReportRecall, query, body));  // nobody waits for this one
+    ASSERT_TRUE(server.Reply(net::kTrFoHistory, 0, body));         // nor for a handle of nobody's
+  }
+  // Frames are handled in order: once this answer is back, so are the others.
+  const uint32_t recall = SendAndReceive("recall", net::kTrReportRecall);
+  ASSERT_TRUE(server.Reply(net::kTrReportRecall, recall, body));
+  EXPECT_EQ(transport.WaitReply(recall), "R");
+  EXPECT_EQ(transport.RetainedRawBytes(), body.size());
+  EXPECT_EQ(transport.TakeRawReply(recall), std::vector<uint8_t>(body.begin(), body.end()));
+  EXPECT_EQ(transport.RetainedRawBytes(), 0u);
+}
+
 TEST_F(TransportTest, FiftyConcurrentCallersEachGetTheirOwnReply) {
   constexpr int kCallers = 50;
   ConnectToServer();

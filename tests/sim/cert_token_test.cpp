@@ -2,7 +2,7 @@
 // signed content rule.
 #include <gtest/gtest.h>
 
-#include "sim/cert_token.h"
+#include "sim/records/cert_token.h"
 
 namespace q6sim {
 namespace {

@@ -2,7 +2,7 @@
 // texts become code page 950, and how mistakes are reported.
 #include <gtest/gtest.h>
 
-#include "sim/config.h"
+#include "sim/settings/config.h"
 
 namespace q6sim {
 namespace {

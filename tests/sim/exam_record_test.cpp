@@ -2,7 +2,7 @@
 // and through the test port.
 #include <gtest/gtest.h>
 
-#include "sim/exam_record.h"
+#include "sim/records/exam_record.h"
 #include "sim/sim_server.h"
 #include "sim_client.h"
 

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "server_fixture.h"
-#include "sim/handle_check.h"
+#include "sim/wire/handle_check.h"
 
 namespace q6sim::testing {
 namespace {

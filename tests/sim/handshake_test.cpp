@@ -132,9 +132,13 @@ TEST_F(SimServerTest, KeepAliveGenericReplyAndExactRecording) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1].bytes, SimClient::Frame(16209, kUser, kGoodHandle + 1, std::string("query\0body", 10)));
   EXPECT_EQ(frames[1].Body(), std::string("query\0body", 10));
-  std::string listed = server_->Command("received DEMO000001");
+  std::string listed = server_->Command("receivedhex DEMO000001");
   EXPECT_EQ(listed.substr(0, 7), "OK 2 2:");
   EXPECT_NE(listed.find(" 16209:" + std::string("0000000A")), std::string::npos);
+  listed = server_->Command("received DEMO000001");
+  EXPECT_NE(listed.find("OK 2 | #1 keep-alive (TR 2) seq "), std::string::npos) << listed;
+  EXPECT_NE(listed.find(" | #1 request (TR 16209) handle 0x"), std::string::npos) << listed;
+  EXPECT_NE(listed.find(" from DEMO000001: \"query\\x00body\""), std::string::npos) << listed;
 }
 
 TEST_F(SimServerTest, RegistrationAndLogoutAreRecordedNotAnswered) {
@@ -210,15 +214,21 @@ TEST_F(SimServerTest, MalformedBodiesNeverStopTheServer) {
 }
 
 TEST_F(SimServerTest, TraceMasksThePassword) {
-  Start();
-  auto client = Connect();
-  LogIn(*client);
-  bool id_seen = false;
-  for (const std::string& line : Trace()) {
-    EXPECT_EQ(line.find("demo1234"), std::string::npos) << line;
-    id_seen |= line.find("[DEMO000001****************V]") != std::string::npos;
+  for (bool raw : {false, true}) {
+    Config config = TestConfig();
+    config.trace_raw = raw;
+    Start(config);
+    auto client = Connect();
+    LogIn(*client);
+    bool id_seen = false;
+    for (const std::string& line : Trace()) {
+      EXPECT_EQ(line.find("demo1234"), std::string::npos) << line;
+      id_seen |= line.find(raw ? "[DEMO000001****************V]" : "user DEMO000001, password ****") !=
+                 std::string::npos;
+    }
+    EXPECT_TRUE(id_seen) << (raw ? "raw" : "readable");
+    server_->Stop();
   }
-  EXPECT_TRUE(id_seen);
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ class SimOrderTest : public SimServerTest {
     config.prices["TXFA7"] = 17500'000000;   // futures
     config.prices["TXFA7/B7"] = 35'000000;   // futures spread
     config.prices["TXO17500L7"] = 120'500000;  // options
+    // These tests are about records: orders on products without a price
+    // stay working instead of being refused.
+    config.market.refuse_unknown_products = false;
     Configure(config);
     Start(config);
     client_ = Connect();

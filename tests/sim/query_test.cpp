@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "order_fixture.h"
-#include "sim/frame.h"
+#include "sim/wire/frame.h"
 
 namespace q6sim::testing {
 namespace {

@@ -68,9 +68,9 @@ TEST(DllSession, WholeSessionThroughTheLoadedDll) {
 
   // A signed stock order: the sandbox acknowledges it and books it under the
   // sequence and number the acknowledgement carries, working below the
-  // market price.
+  // market price (and within the day's limits of the demo settings).
   const std::string ack = Take(Export<StockOrderFn>(dll, "stock_order2")(
-      "B", "9A95", "1234567", "2330", "00", "500", "1", " ", "ROD"));
+      "B", "9A95", "1234567", "2330", "00", "550", "1", " ", "ROD"));
   ASSERT_EQ(ack.size(), 149u) << ack;
   EXPECT_EQ(ack.substr(0, 2), "01");
   const std::string booked = Steer(ports.control, "orders");

@@ -2,6 +2,11 @@
 
 #include "platform/module.h"
 
+extern "C" {
+extern void* __dso_handle __attribute__((visibility("hidden")));
+int __cxa_atexit(void (*fn)(void*), void* argument, void* dso_handle);
+}
+
 namespace q6::platform {
 namespace {
 int kAnchor;  // an address inside this module
@@ -26,5 +31,11 @@ void FreeLibraryFile(void* library) {
 }
 bool ReadFileVersion(const char*, uint16_t*) { return false; }
 std::string SharedLibraryFileName(const std::string& name) { return "lib" + name + ".so"; }
+// Exit functions run newest first. Registered under this module's handle
+// (atexit, as the sanitizers intercept it, registers for the program), a
+// function of a library that is unloaded first runs then and is forgotten.
+void RunAtExit(void (*fn)()) {
+  __cxa_atexit([](void* f) { reinterpret_cast<void (*)()>(f)(); }, reinterpret_cast<void*>(fn), &__dso_handle);
+}
 
 }  // namespace q6::platform

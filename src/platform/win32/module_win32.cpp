@@ -58,5 +58,6 @@ bool ReadFileVersion(const char* file_name, uint16_t version[4]) {
 }
 
 std::string SharedLibraryFileName(const std::string& name) { return name + ".dll"; }
+void RunAtExit(void (*)()) {}
 
 }  // namespace q6::platform
