@@ -20,7 +20,6 @@ struct ConnectedTransport {
     session.user_id.Set(kBenchUser);
     session.server.address = "127.0.0.1";
     session.server.port = port;
-    session.caller_name = "bench";
     if (transport.Connect() == 0) {
       session.flags.Set(kConnected);
       transport.StartReceiveThread();

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <vector>
 
-#include "api/transport_query_channel.h"
 #include "connected_transport.h"
 #include "latency.h"
 #include "log/log.h"
@@ -29,6 +28,8 @@
 #include "platform/socket.h"
 #include "queries/order_query.h"
 #include "queries/query_rate_limit.h"
+#include "session/server_channel.h"
+#include "session/transport_server_link.h"
 
 namespace {
 
@@ -133,10 +134,10 @@ class QueryServer {
   LoopbackServer server_{[this](platform::SocketHandle s) { Serve(s); }};  // last: stops before the above go
 };
 
-class OneAccount : public queries::QueryAccounts {
+class OneAccount : public AccountLookup {
  public:
-  std::optional<queries::QueryAccount> FindAccount(std::string_view branch, std::string_view account) const override {
-    return queries::QueryAccount{'F', std::string(branch), std::string(account)};
+  std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const override {
+    return AccountRecord{kUser, 'F', std::string(branch), std::string(account), ""};
   }
 };
 
@@ -173,7 +174,9 @@ struct Component {
   }
 
   ConnectedTransport link;
-  TransportQueryChannel channel{link.transport, link.session};
+  session::TransportServerLink server_link{link.transport};
+  session::Session session{link.session, server_link, platform::SystemClock(), link.log};
+  session::ServerChannel channel{link.session, link.transport, session, link.log};
   OneAccount accounts;
   queries::QueryRateLimits limits;
   QueryLogOver query_log{link.log};

@@ -19,6 +19,7 @@
 #include "loopback_io.h"
 #include "loopback_server.h"
 #include "net/frame_header.h"
+#include "net/tr_codes.h"
 #include "platform/socket.h"
 
 namespace {
@@ -60,8 +61,8 @@ struct Client : bench::ConnectedTransport {
   using ConnectedTransport::ConnectedTransport;
   double RoundTripMicros(const std::string& body) {
     const auto t0 = std::chrono::steady_clock::now();
-    const uint32_t h = transport.SendText(body, 16208);
-    const std::string reply = transport.WaitReply(h);
+    const uint32_t h = transport.SendText("bench", body, net::kTrFoOrderQuery).handle;
+    const std::string reply = transport.WaitReply("bench", h);
     benchmark::DoNotOptimize(reply);
     return Micros(std::chrono::steady_clock::now() - t0).count();
   }

@@ -1,6 +1,6 @@
 // The certificate exports, thin over the process's certificate cache.
 #include "api/process.h"
-#include "core/result.h"
+#include "api/result.h"
 
 extern "C" {
 

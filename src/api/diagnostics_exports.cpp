@@ -2,7 +2,7 @@
 // Each is a thin layer over the process's components.
 #include "core/diagnostics.h"
 #include "api/process.h"
-#include "core/result.h"
+#include "api/result.h"
 #include "core/version.h"
 #include "q6/texts.h"
 

@@ -4,13 +4,6 @@
 
 namespace q6::api {
 
-std::optional<orders::OrderAccount> TableAccountLookup::FindAccount(std::string_view branch,
-                                                                    std::string_view account) const {
-  std::optional<AccountRecord> found = table_.Find(branch, account);
-  if (!found) return std::nullopt;
-  return orders::OrderAccount{found->holder_id, found->market, found->branch, found->account};
-}
-
 orders::TakenToken CacheTokenSource::TakeSignToken(std::string_view branch, std::string_view account) {
   cert::TokenResult taken = cache_.TakeSignTokenForAccount(std::string(branch), std::string(account));
   // The entry went away while the order waited (log-out, or its signing
@@ -20,15 +13,12 @@ orders::TakenToken CacheTokenSource::TakeSignToken(std::string_view branch, std:
   return orders::TakenToken{taken.status == 0, std::move(taken.token), std::move(taken.error)};
 }
 
-void OperationOrderLog::Write(uint32_t level, const std::string& line) { log_.Write(level, "%s", line.c_str()); }
-
-OrderEntry::OrderEntry(SessionState& session, net::Transport& transport, cert::CertCache& certificates,
+OrderEntry::OrderEntry(SessionState& session, session::RequestChannel& channel, cert::CertCache& certificates,
                        OperationLog& log, platform::Clock& clock)
     : session_(session),
       clock_(clock),
-      accounts_(session.accounts),
       tokens_(certificates),
-      channel_(session, transport),
+      channel_(channel),
       log_(log),
       rate_windows_(session.accounts) {}
 
@@ -39,7 +29,7 @@ orders::SessionFacts OrderEntry::Facts() const {
 }
 
 orders::OrderPorts OrderEntry::Ports() {
-  return orders::OrderPorts{accounts_, tokens_, channel_, rate_windows_.Current(), clock_, log_};
+  return orders::OrderPorts{session_.accounts, tokens_, channel_, rate_windows_.Current(), clock_, log_};
 }
 
 }  // namespace q6::api

@@ -1,32 +1,22 @@
 // What the order exports need, wired over the process's parts: the account
-// table, the certificate cache's tokens, the transport, the log, the clock
-// and the order-rate windows. The process owns one; the order exports are
-// the only code that uses it.
+// table, the certificate cache's tokens, the session's channel, the log,
+// the clock and the order-rate windows. The process owns one; the order
+// exports are the only code that uses it.
 //
 // Threading: any caller thread.
 #pragma once
 
 #include "api/table_bound.h"
-#include "api/transport_order_channel.h"
 #include "cert/cert_cache.h"
+#include "core/line_log.h"
 #include "core/session_state.h"
 #include "log/log.h"
-#include "net/transport.h"
 #include "orders/order_ports.h"
 #include "orders/rate_window.h"
 #include "platform/clock.h"
-#include "platform/sync.h"
+#include "session/request_channel.h"
 
 namespace q6::api {
-
-class TableAccountLookup : public orders::AccountLookup {
- public:
-  explicit TableAccountLookup(const AccountTable& table) : table_(table) {}
-  std::optional<orders::OrderAccount> FindAccount(std::string_view branch, std::string_view account) const override;
-
- private:
-  const AccountTable& table_;
-};
 
 class CacheTokenSource : public orders::TokenSource {
  public:
@@ -37,10 +27,11 @@ class CacheTokenSource : public orders::TokenSource {
   cert::CertCache& cache_;
 };
 
-class OperationOrderLog : public orders::OrderLog {
+// The process's operation log, as the order and query flows write to it.
+class ProcessLineLog : public LineLog {
  public:
-  explicit OperationOrderLog(OperationLog& log) : log_(log) {}
-  void Write(uint32_t level, const std::string& line) override;
+  explicit ProcessLineLog(OperationLog& log) : log_(log) {}
+  void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
   bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
 
  private:
@@ -52,8 +43,8 @@ using TableRateWindows = TableBound<orders::RateWindows>;
 
 class OrderEntry {
  public:
-  OrderEntry(SessionState& session, net::Transport& transport, cert::CertCache& certificates, OperationLog& log,
-             platform::Clock& clock);
+  OrderEntry(SessionState& session, session::RequestChannel& channel, cert::CertCache& certificates,
+             OperationLog& log, platform::Clock& clock);
 
   // The session facts as they stand now, read once per call.
   orders::SessionFacts Facts() const;
@@ -63,10 +54,9 @@ class OrderEntry {
  private:
   SessionState& session_;
   platform::Clock& clock_;
-  TableAccountLookup accounts_;
   CacheTokenSource tokens_;
-  TransportOrderChannel channel_;
-  OperationOrderLog log_;
+  session::RequestChannel& channel_;
+  ProcessLineLog log_;
   TableRateWindows rate_windows_;
 };
 

@@ -1,9 +1,8 @@
 // The ten order exports: each reads its arguments and the session facts and
 // runs its flow over the process's order entry. The flows make every check.
 #include "api/process.h"
-#include "core/result.h"
-#include "orders/futures_orders.h"
-#include "orders/options_orders.h"
+#include "api/result.h"
+#include "orders/fo_orders.h"
 #include "orders/stock_orders.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "api/load_time.h"
 #include "cert/signer_lifecycle.h"
-#include "reports/echo_converters.h"
 
 namespace q6 {
 
@@ -11,17 +10,11 @@ Process::Process()
       log(clock),
       responses(log, [this] { return reports::ReportEventName(module_handle); }),
       transport(session::TransportContextOf(session), log, clock),
-      reply_dispatch(session,
-                     session::ReplyDispatchSteps{
-                         [this](const std::string& record) { responses.AddResponse(record); },
-                         [](const std::string& acknowledgement) {
-                           return reports::ConvertAcknowledgement(acknowledgement).value_or(std::string());
-                         },
-                         [this] { return server_session.Reconnect(); }}),
       connection(transport),
       server_session(session, connection, clock, log,
                      session::CertificateHooks{[this] { certificates.EndSession(); },
                                                [this] { certificates.ReplayRegistrations(); }}),
+      channel(session, transport, server_session, log),
       cert_link(session, transport, server_session),
       certificates(clock, log, signing, cert_link),
       certification_test(session, clock, log),
@@ -34,7 +27,7 @@ Process::Process()
                              return server_session.ConnectAndLogIn(password);
                            },
                            [this] { return server_session.Running(); }}) {
-  transport.SetSink(&reply_dispatch);
+  transport.SetSink(&report_router);
   // A program may end without log_out: the component's threads end before
   // the signing library's exit-time cleanups can pull anything from under
   // its worker.

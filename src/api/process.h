@@ -11,10 +11,11 @@
 #include "cert/signing_library.h"
 #include "log/log.h"
 #include "net/transport.h"
+#include "reports/report_router.h"
 #include "reports/response_store.h"
 #include "session/cert_link.h"
 #include "session/exam1st.h"
-#include "session/reply_dispatch.h"
+#include "session/server_channel.h"
 #include "session/session.h"
 #include "session/session_transport_context.h"
 #include "session/transport_server_link.h"
@@ -29,16 +30,17 @@ struct Process {
   SessionState session;
   OperationLog log;
   reports::ResponseStore responses;  // its event is named after module_handle
+  reports::ReportRouter report_router{responses, session.echo_mode};  // the transport's sink
   net::Transport transport;
-  session::ReplyDispatch reply_dispatch;  // the transport's sink
   session::TransportServerLink connection;
   session::Session server_session;
+  session::ServerChannel channel;  // the orders' and the queries'
   cert::SigningLibrary signing;
   session::CertLink cert_link;
   cert::CertCache certificates;
   session::CertificationTest certification_test;
   Startup startup;
-  api::OrderEntry order_entry{session, transport, certificates, log, clock};
+  api::OrderEntry order_entry{session, channel, certificates, log, clock};
 };
 
 Process& TheProcess();

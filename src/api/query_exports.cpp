@@ -3,8 +3,7 @@
 // Result strings are the caller's to free.
 #include "api/process.h"
 #include "api/table_bound.h"
-#include "api/transport_query_channel.h"
-#include "core/result.h"
+#include "api/result.h"
 #include "queries/account_info.h"
 #include "queries/order_query.h"
 #include "queries/query_rate_limit.h"
@@ -15,30 +14,6 @@
 namespace {
 
 using q6::queries::ArgOf;
-
-class TableAccounts : public q6::queries::QueryAccounts {
- public:
-  explicit TableAccounts(const q6::AccountTable& table) : table_(table) {}
-  std::optional<q6::queries::QueryAccount> FindAccount(std::string_view branch,
-                                                       std::string_view account) const override {
-    std::optional<q6::AccountRecord> found = table_.Find(branch, account);
-    if (!found) return std::nullopt;
-    return q6::queries::QueryAccount{found->market, found->branch, found->account};
-  }
-
- private:
-  const q6::AccountTable& table_;
-};
-
-class ProcessLog : public q6::queries::QueryLog {
- public:
-  explicit ProcessLog(q6::OperationLog& log) : log_(log) {}
-  void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
-  bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
-
- private:
-  q6::OperationLog& log_;
-};
 
 // The rate limits of fo_unsettled_qry, which live as long as the account
 // records.
@@ -51,10 +26,9 @@ q6::queries::QueryRateLimits& RateLimits(const q6::AccountTable& table) {
 // The ports over the process, for one call.
 struct ProcessPorts {
   q6::Process& process = q6::TheProcess();
-  TableAccounts accounts{process.session.accounts};
-  q6::TransportQueryChannel channel{process.transport, process.session};
-  ProcessLog log{process.log};
-  q6::queries::QueryPorts ports{accounts, channel, RateLimits(process.session.accounts), process.clock, log};
+  q6::api::ProcessLineLog log{process.log};
+  q6::queries::QueryPorts ports{process.session.accounts, process.channel, RateLimits(process.session.accounts),
+                                process.clock, log};
 
   q6::queries::QuerySession Session() const {
     return {process.session.flags.Test(q6::kInitialized), process.session.flags.Test(q6::kCertVerified),

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "api/process.h"
-#include "core/result.h"
+#include "api/result.h"
 #include "q6/texts.h"
 #include "reports/report_layouts.h"
 #include "reports/response_store.h"

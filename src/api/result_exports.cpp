@@ -1,5 +1,5 @@
 // The result-string and event-handle helpers that go with every export.
-#include "core/result.h"
+#include "api/result.h"
 #include "platform/bstr.h"
 #include "platform/sync.h"
 

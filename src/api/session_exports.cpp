@@ -1,6 +1,6 @@
 // The session exports: log-out, report registration, certification test.
 #include "api/process.h"
-#include "core/result.h"
+#include "api/result.h"
 
 extern "C" {
 

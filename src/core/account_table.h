@@ -26,7 +26,16 @@ struct AccountRecord {
   // (api/order_entry.h), which empty it with the table.
 };
 
-class AccountTable {
+// Find account, as the certificate cache, the orders and the queries are
+// given it (tests pass fakes or a table of their own).
+class AccountLookup {
+ public:
+  virtual ~AccountLookup() = default;
+  // The first record that matches by the rule below, or nothing.
+  virtual std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const = 0;
+};
+
+class AccountTable final : public AccountLookup {
  public:
   void Append(AccountRecord record);
   void Clear();
@@ -35,7 +44,7 @@ class AccountTable {
   // Stock accounts match on the exact account number and a branch (after
   // one leading 'S' is dropped) of at least 4 characters found inside the
   // record's branch; futures accounts match both exactly. First match wins.
-  std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const;
+  std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const override;
   int FindIndex(std::string_view branch, std::string_view account) const;
   // Counts the Clear calls, so that state kept per account elsewhere (the
   // order-rate windows) can be dropped together with the records.

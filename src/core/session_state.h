@@ -43,8 +43,6 @@ struct SessionState {
   GuardedText version_text;   // the component's version number, e.g. "10010"
   GuardedText login_flag;     // one character from the login reply
 
-  // Name of the operation now talking to the server (null: the keep-alive).
-  std::atomic<const char*> caller_name{nullptr};
   std::atomic<uint32_t> last_send_tick{0};
   std::atomic<int> multiplier_index{0};
   std::atomic<int32_t> echo_mode{1};

@@ -34,6 +34,8 @@ int ReplyCode(std::string_view text);
 // Reply codes 88..98 are reports the server pushes; 1..4 acknowledge orders.
 inline bool IsPushedReportCode(int code) { return code >= 88 && code <= 98; }
 inline bool IsAcknowledgementCode(int code) { return code >= 1 && code <= 4; }
+// Codes 71 and 72 answer nothing the caller asked for and are dropped.
+inline bool IsDroppedCode(int code) { return code == 71 || code == 72; }
 
 // The text for a nonzero error code in the reply header.
 std::string ServerErrorText(int32_t code, const ErrorTexts& texts);

@@ -16,18 +16,14 @@ void Dump(OperationLog& log, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-const char* SocketReport::Caller() const {
-  const char* name = caller_name.load();
-  return name != nullptr ? name : "(null)";
-}
-
-void SocketReport::Fail(const char* format, ...) {
+std::string SocketReport::Fail(const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   socket_error.Set(text);
+  return text;
 }
 
 std::vector<std::string> SendDumpLines(const uint8_t* data, int n, int hidden_from) {
@@ -87,13 +83,14 @@ int SendAll(platform::SocketHandle s, const uint8_t* data, size_t n, int* error)
   return 0;
 }
 
-int SocketSendAll(SocketReport& report, platform::SocketHandle s, const uint8_t* data, int n,
-                  int hidden_from) {
+int SocketSendAll(SocketReport& report, const char* caller, platform::SocketHandle s, const uint8_t* data,
+                  int n, int hidden_from, std::string* failure) {
   if (n < 1) return 0;
   if (report.log.Enabled(kLogRaw)) Dump(report.log, SendDumpLines(data, n, hidden_from));
   int error = 0;
   if (SendAll(s, data, static_cast<size_t>(n), &error) < 0) {
-    report.Fail(text::kNetSocketError, error, report.Caller());
+    std::string text = report.Fail(text::kNetSocketError, error, ShownName(caller));
+    if (failure != nullptr) *failure = std::move(text);
     return -1;
   }
   return n;

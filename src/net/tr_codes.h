@@ -1,7 +1,7 @@
-// Request type numbers (TR codes) of the order server, the name under which
-// each operation's failures are logged, and whether the body of a reply
-// with that code is binary data that the asking operation reads itself
-// ("kept raw") rather than text.
+// Request type numbers (TR codes) of the order server, the one place they
+// are written down, and whether the body of a reply with that code is
+// binary data that the asking operation reads itself ("kept raw") rather
+// than text.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 namespace q6::net {
 
 inline constexpr uint32_t kTrKeepAlive = 2;
+inline constexpr uint32_t kTrRawReply10 = 10;  // reply only
+inline constexpr uint32_t kTrRawReply11 = 11;  // reply only
 inline constexpr uint32_t kTrReportRecall = 12415;
 inline constexpr uint32_t kTrFoOrderQuery = 16208;
 inline constexpr uint32_t kTrLogin = 20000;
@@ -27,52 +29,16 @@ inline constexpr uint32_t kTrFoReturnedOrders = 123999;
 inline constexpr uint32_t kTrStockBalance = 132011;
 inline constexpr uint32_t kTrFoHistory = 171030;
 
-struct TrCode {
-  uint32_t code;
-  const char* logged_as;  // null: failures are not logged under a name
-  bool kept_raw;
-};
+// The codes whose reply bodies are kept raw; every other code, known or
+// not, is carried as text.
+inline constexpr uint32_t kKeptRawCodes[] = {kTrRawReply10, kTrRawReply11, kTrReportRecall,
+                                             kTrFoDayInfo,  kTrVersionCheck, kTrFoHistory};
 
-inline constexpr TrCode kTrCodes[] = {
-    {kTrKeepAlive, nullptr, false},
-    {10, nullptr, true},
-    {11, nullptr, true},
-    {kTrReportRecall, "TR_GET_RESPONSE", true},
-    {kTrFoOrderQuery, "TR_FO_ORDER_QRY", false},
-    {kTrLogin, "TR_LOGIN", false},
-    {kTrLogout, nullptr, false},
-    {kTrStockOrder, "TR_FUTURE", false},
-    {kTrFutureOrder, "TR_FUTURE", false},
-    {kTrFoDayInfo, "TR_FO_HIST_INFO", true},
-    {kTrUnsettled, "TR_UNSETTLED_QRY", false},
-    {kTrRegistration, nullptr, false},
-    {kTrCertificate, "TR100040", false},
-    {kTrCertificationTest, nullptr, false},
-    {kTrSignedAccounts, "TR100135_QuerySignedAccounts", false},
-    {kTrVersionCheck, "TR_100138", true},
-    {kTrStockBalanceSummary, "TR_MOB_STOCK_BALANCE", false},
-    {kTrFoReturnedOrders, "TR_FO_RETURN_ORDER_QRY", false},
-    {kTrStockBalance, "TR_STOCK_BALANCE_QRY", false},
-    {kTrFoHistory, "TR_FO_GET_HIST_INFO", true},
-};
-
-constexpr const TrCode* FindTrCode(uint32_t code) {
-  for (const TrCode& t : kTrCodes) {
-    if (t.code == code) return &t;
-  }
-  return nullptr;
-}
-
-// Unknown codes are carried as text.
 constexpr bool IsKeptRaw(uint32_t code) {
-  const TrCode* t = FindTrCode(code);
-  return t != nullptr && t->kept_raw;
-}
-
-// The name for failure lines, or "" when the code has none.
-constexpr const char* TrLogName(uint32_t code) {
-  const TrCode* t = FindTrCode(code);
-  return t != nullptr && t->logged_as != nullptr ? t->logged_as : "";
+  for (uint32_t kept : kKeptRawCodes) {
+    if (kept == code) return true;
+  }
+  return false;
 }
 
 }  // namespace q6::net

@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/reply_text.h"
 #include "net/frame_header.h"
 #include "q6/texts.h"
 
 namespace q6::net {
 
 Transport::Transport(const TransportContext& context, OperationLog& log, platform::Clock& clock)
-    : context_(context), log_(log), clock_(clock),
-      report_{context.socket_error, context.caller_name, log} {}
+    : context_(context), log_(log), clock_(clock), report_{context.socket_error, log} {}
 
 Transport::~Transport() { StopReceiveThread(); }
 
@@ -28,41 +26,43 @@ void Transport::Disconnect() {
   {
     platform::MutexLock lock(connection_mutex_);
     ++disconnects_;
-    context_.flags.Clear(kConnected);
+    if (context_.connection_ended) context_.connection_ended();
     old = std::exchange(connection_, nullptr);
     pending = std::exchange(pending_, nullptr);
   }
-  if (old) Ended(*old);
+  if (old) Ended(*old, LostText());
   if (pending) pending->Shutdown();
 }
 
-void Transport::Drop(const std::shared_ptr<SharedSocket>& which) {
+void Transport::Drop(const std::shared_ptr<SharedSocket>& which, const std::string& failure) {
   {
     platform::MutexLock lock(connection_mutex_);
     if (connection_ == which) {
-      context_.flags.Clear(kConnected);
+      if (context_.connection_ended) context_.connection_ended();
       connection_.reset();
     }
   }
-  Ended(*which);
+  Ended(*which, failure);
 }
 
-void Transport::Ended(SharedSocket& connection) {
+void Transport::Ended(SharedSocket& connection, const std::string& failure) {
   connection.Shutdown();
-  slots_.FailConnection(connection.Id(), FailureText());
+  slots_.FailConnection(connection.Id(), failure);
 }
 
-std::string Transport::FailureText() const {
-  std::string failure = context_.socket_error.Get();
-  if (failure.empty()) {
-    char text[256];
-    std::snprintf(text, sizeof text, text::kNetConnectionLost, __LINE__, report_.Caller());
-    failure = text;
+std::string Named(std::string failure, const char* caller) {
+  const std::string_view name = ShownName(caller);
+  for (size_t at = failure.find(kWaiterMark); at != std::string::npos; at = failure.find(kWaiterMark, at)) {
+    failure.replace(at, 1, name);
+    at += name.size();
   }
-  // Callers tell failures from answers by "Error"; a transport failure
-  // must never pass for an answer.
-  if (!IsErrorReply(failure)) failure = "Error: " + failure;
   return failure;
+}
+
+std::string Transport::LostText() {
+  char text[256];
+  std::snprintf(text, sizeof text, text::kNetConnectionLost, __LINE__, kWaiterMark);
+  return text;
 }
 
 namespace {

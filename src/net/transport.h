@@ -9,9 +9,14 @@
 // their body in the same slot for TakeRawReply(handle), when the request
 // asked for one.
 //
+// The transport only sends and reads. Whether a request may go out, and
+// whether the session must be restored first, is decided above it (the
+// session's channel); each call passes its own name (the export's, for
+// instance), which its log lines and failure texts carry.
+//
 // Threading: every public member may be called from any thread. The
-// sequence counter is atomic; the reply slots, the last-reply text and
-// g_sSocketError are guarded; one frame is sent at a time per connection.
+// sequence counter is atomic; the reply slots and g_sSocketError are
+// guarded; one frame is sent at a time per connection.
 // The receive thread is the only reader of the connection while it runs; it
 // ends when the connection closes, and Stop / the destructor join it.
 #pragma once
@@ -28,12 +33,13 @@
 #include "log/log.h"
 #include "net/connect_within.h"
 #include "net/shared_socket.h"
-#include "net/transport_sink.h"
 #include "net/reply_decoder.h"
 #include "net/reply_slots.h"
 #include "net/request_handles.h"
+#include "net/send_outcome.h"
 #include "net/socket_io.h"
 #include "net/transport_context.h"
+#include "net/transport_sink.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -50,6 +56,14 @@ struct TransportTimings {
 // The receive thread reads up to this much at a time.
 inline constexpr size_t kReceiveChunk = 64 * 1024;
 
+// Where each waiter's own name goes in the text that answers the waiters of
+// a connection that ended (WaitReply puts it in; it never leaves the
+// transport).
+inline constexpr char kWaiterMark[] = "\x1f";
+
+// `failure` with `caller`'s name (ShownName) where kWaiterMark stands.
+std::string Named(std::string failure, const char* caller);
+
 class Transport {
  public:
   // `context`: the pieces of the session the transport reads and writes;
@@ -59,17 +73,18 @@ class Transport {
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
 
-  // Where texts that answer no request go, and who restores the session.
-  // Set before the receive thread starts; the sink outlives the transport.
+  // Where texts that answer no request go. Set before the receive thread
+  // starts; the sink outlives the transport.
   void SetSink(TransportSink* sink) { sink_ = sink; }
   TransportTimings& Timings() { return timings_; }
 
   // init_socket: opens the connection; 0 on success, -1 with g_sSocketError
-  // set. Does not set Connected (its callers do).
+  // set. Whether the session may use it is for its callers to record.
   int Connect();
-  // Disconnect: clears Connected and shuts the connection; a reader blocked
-  // on it returns, waiters on it are answered, and a connection still being
-  // made (Connect on another thread) fails. Safe when nothing is open.
+  // Disconnect: shuts the connection (connection_ended tells the session);
+  // a reader blocked on it returns, waiters on it are answered, and a
+  // connection still being made (Connect on another thread) fails. Safe
+  // when nothing is open.
   void Disconnect();
   bool IsOpen() const;
 
@@ -85,22 +100,25 @@ class Transport {
   uint32_t ClientAddress() const { return client_address_.load(); }
   void ForgetClientAddress();
 
+  // `caller` below: the name of the operation that calls (a text that
+  // lives as long as the process; null for the keep-alive).
+
   // send_to_server_sock1: sends the text as a request body; the handle, or
-  // 0 when the reconnection or the send failed (g_sSocketError tells why).
-  uint32_t SendText(std::string_view text, uint32_t tr_code);
-  // The same for a request that only a logged-in session may send (orders,
-  // queries): nothing goes out while the session is not Initialized and
-  // Connected after the reconnection step, so a request never overtakes the
-  // login of a reconnection on its new connection.
-  uint32_t SendSessionText(std::string_view text, uint32_t tr_code);
-  // send_to_registration_tr: a TR 50002 frame; 0 when sent, -1 otherwise.
-  int SendRegistration(const uint8_t* body, size_t length);
-  // socket_send_all for a whole frame that the caller filled explicitly.
-  int SendFrame(const uint8_t* frame, size_t length);
+  // the failure text when the gate held it back or the send failed (also
+  // left in g_sSocketError).
+  SendOutcome SendText(const char* caller, std::string_view text, uint32_t tr_code,
+                       const SendGate* gate = nullptr);
+  // send_to_registration_tr: a kTrRegistration frame; 0 when sent, -1 otherwise.
+  int SendRegistration(const char* caller, const uint8_t* body, size_t length);
+  // socket_send_all for a whole frame that the caller filled explicitly
+  // with `handle` (from NextRequestHandle).
+  SendOutcome SendFrame(const char* caller, uint32_t handle, const std::vector<uint8_t>& frame,
+                        const SendGate* gate = nullptr);
 
   // GetSock1Out: the reply for the handle, the time-out text, or at once an
-  // "Error: " text when the request's connection dies meanwhile.
-  std::string WaitReply(uint32_t handle);
+  // "Error: " text naming `caller` when the request's connection dies
+  // meanwhile.
+  std::string WaitReply(const char* caller, uint32_t handle);
   // The body of a kept-raw reply to this handle, for a request sent with a
   // TR code kept raw, once WaitReply (or ReadReply) has returned its answer;
   // the caller owns it. Held until taken, or until the wait ends without
@@ -108,18 +126,16 @@ class Transport {
   std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t handle);
   // The bytes of raw reply bodies the transport holds now.
   size_t RetainedRawBytes() const { return slots_.RawBytes(); }
-  // g_sLastReply: the last text handed to waiting callers.
-  std::string LastReply() const { return last_reply_.Get(); }
 
   // get_from_server_sock1: reads one whole frame within timeout_ms (-1: no
-  // limit) and returns its reply text, or g_sSocketError on failure or
+  // limit) and returns its reply text, or the failure text on failure or
   // time-out (then *failed is set: such a text is no answer). For the
   // start-up handshake, before the receive thread runs.
-  std::string ReadReply(int64_t timeout_ms, bool* failed = nullptr);
+  std::string ReadReply(const char* caller, int64_t timeout_ms, bool* failed = nullptr);
   // read_frame_direct: one whole frame within the reply limit into *frame,
   // header fields in network order, nothing decoded. 0 on success, -1 with
   // g_sSocketError set.
-  int ReadFrameDirect(std::vector<uint8_t>* frame);
+  int ReadFrameDirect(const char* caller, std::vector<uint8_t>* frame);
 
   // RecvFromServerSock1 on the current connection. Start first joins the
   // thread of an earlier connection; Stop closes the connection and joins.
@@ -139,38 +155,41 @@ class Transport {
   void Abandon(const std::shared_ptr<SharedSocket>& fresh);
   // Makes `fresh` the connection unless a Disconnect came since `ticket`.
   bool Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t ticket);
-  // Drops `which` (shutting it); clears Connected only when it is current.
-  void Drop(const std::shared_ptr<SharedSocket>& which);
-  // A connection is gone: shut it and answer everyone who waits on it.
-  void Ended(SharedSocket& connection);
-  // The text a waiter on a dead connection gets: the socket error (or
-  // "connection lost"), marked as an error.
-  std::string FailureText() const;
+  // Drops `which` (shutting it); tells the session only when it is current.
+  // `failure`: how it ended, as Ended takes it.
+  void Drop(const std::shared_ptr<SharedSocket>& which, const std::string& failure);
+  // A connection is gone: shut it and answer everyone who waits on it with
+  // `failure`, a text with kWaiterMark where each waiter's own name goes.
+  void Ended(SharedSocket& connection, const std::string& failure);
+  // The "connection lost" failure, for Ended.
+  static std::string LostText();
   // The slot generation of this thread's request with sequence number seq.
   uint64_t IssuedGeneration(int seq) const;
   int ConnectDirect(uint64_t ticket);
   int ConnectThroughProxy(uint64_t ticket);
-  uint32_t Send(std::string_view text, uint32_t tr_code, bool needs_session);
-  int SendOn(SharedSocket* connection, const uint8_t* frame, size_t length);
+  // Sends a whole frame on `connection` (null: none open); false with
+  // *failure set when it could not.
+  bool SendOn(const char* caller, SharedSocket* connection, const std::vector<uint8_t>& frame,
+              std::string* failure);
   uint32_t FillClientAddress(SharedSocket* connection);
   // One frame that answers a request (or a keep-alive) within timeout_ms
   // (-1: no limit); pushed frames read meanwhile go to the sink. As
   // ReadFrameBy.
-  int ReadAnswerFrame(int64_t timeout_ms, Frame* frame);
+  int ReadAnswerFrame(const char* caller, int64_t timeout_ms, Frame* frame);
   // Reads until `reader` holds one whole frame, before the injected clock
   // reaches `deadline` (kNoDeadline: no limit), in real-time steps of
   // wait_step_ms. 1 done, 0 time-out, -1 failure (g_sSocketError tells
   // which).
   static constexpr uint64_t kNoDeadline = UINT64_MAX;
-  int ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
-                  uint64_t deadline);
+  int ReadFrameBy(const char* caller, const std::shared_ptr<SharedSocket>& connection,
+                  FrameReader& reader, uint64_t deadline);
   // Steps after a whole frame arrived: match, decode, fill the slot.
   std::string HandleFrame(Frame& frame);
   void ReceiveLoop(std::shared_ptr<SharedSocket> connection);
   // Cuts frames out of received bytes and dispatches each.
-  // false when the stream is out of step (the loop then ends).
-  bool ServeBytes(FrameReader& reader, const uint8_t* data, size_t n);
-  void Dispatch(const std::string& text);
+  // false when the stream is out of step (the loop then ends, with
+  // *failure telling why).
+  bool ServeBytes(FrameReader& reader, const uint8_t* data, size_t n, std::string* failure);
 
   const TransportContext context_;
   OperationLog& log_;
@@ -181,7 +200,6 @@ class Transport {
 
   RequestSequence sequence_;
   ReplySlots slots_;
-  GuardedText last_reply_;  // g_sLastReply
   std::atomic<uint32_t> client_address_{0};
   std::atomic<bool> client_address_known_{false};
 

@@ -12,7 +12,6 @@ namespace q6::net {
 
 int Transport::Connect() {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "init_socket");
-  context_.caller_name = "init_socket";
   uint64_t ticket;
   {
     platform::MutexLock lock(connection_mutex_);
@@ -84,7 +83,7 @@ bool Transport::Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t tic
     }
     old = std::exchange(connection_, fresh);
   }
-  if (old) Ended(*old);
+  if (old) Ended(*old, LostText());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Reading reply frames, and the receive thread that dispatches them.
 #include <algorithm>
+#include <cstdio>
 
 #include "net/reply_decoder.h"
 #include "net/tr_codes.h"
@@ -8,18 +9,24 @@
 #include "q6/texts.h"
 
 namespace q6::net {
+namespace {
 
-std::string Transport::ReadReply(int64_t timeout_ms, bool* failed) {
+// The receive thread's name in its log lines and in the texts it leaves.
+constexpr char kReceiveThread[] = "RecvFromServerSock1";
+
+}  // namespace
+
+std::string Transport::ReadReply(const char* caller, int64_t timeout_ms, bool* failed) {
   log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
-             report_.Caller());
+             ShownName(caller));
   Frame frame;
-  const int read = ReadAnswerFrame(timeout_ms, &frame);
+  const int read = ReadAnswerFrame(caller, timeout_ms, &frame);
   if (failed != nullptr) *failed = read <= 0;
   if (read <= 0) return context_.socket_error.Get();
   return HandleFrame(frame);
 }
 
-int Transport::ReadAnswerFrame(int64_t timeout_ms, Frame* frame) {
+int Transport::ReadAnswerFrame(const char* caller, int64_t timeout_ms, Frame* frame) {
   // The server may push a report at any moment, also between a request of
   // the handshake and its answer: a frame whose handle names no request of
   // ours is handed on as the receive thread would, and the read goes on
@@ -28,18 +35,19 @@ int Transport::ReadAnswerFrame(int64_t timeout_ms, Frame* frame) {
       timeout_ms < 0 ? kNoDeadline : clock_.TickCount64() + static_cast<uint64_t>(timeout_ms);
   for (;;) {
     FrameReader reader;
-    const int read = ReadFrameBy(Current(), reader, deadline);
+    const int read = ReadFrameBy(caller, Current(), reader, deadline);
     if (read <= 0) return read;
     *frame = reader.Take();
     if (HandleToSeq(frame->header.handle) != 0 || frame->header.tr_code == kTrKeepAlive) return read;
     const std::string text = HandleFrame(*frame);
-    log_.Write(kLogTrace, "q6(%d): unsolicited frame during %s\r\n", __LINE__, report_.Caller());
+    log_.Write(kLogTrace, "q6(%d): unsolicited frame during %s\r\n", __LINE__, ShownName(caller));
     if (sink_ != nullptr) sink_->OnText(text);
   }
 }
 
-int Transport::ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, FrameReader& reader,
-                           uint64_t deadline) {
+int Transport::ReadFrameBy(const char* caller, const std::shared_ptr<SharedSocket>& connection,
+                           FrameReader& reader, uint64_t deadline) {
+  const char* name = ShownName(caller);
   const platform::SocketHandle s = connection ? connection->Socket() : platform::kInvalidSocket;
   // The limit holds for the frame as a whole, on the injected clock: a
   // server that sends part of a frame and stops holds nobody longer.
@@ -47,14 +55,14 @@ int Transport::ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, Fram
   while (!reader.HasFrame()) {
     const uint64_t now = clock_.TickCount64();
     if (now >= deadline) {
-      report_.Fail(text::kNetServerTimeout, report_.Caller());
+      report_.Fail(text::kNetServerTimeout, name);
       return 0;
     }
     int64_t step = timings_.wait_step_ms;
     if (deadline != kNoDeadline) step = std::min<int64_t>(step, static_cast<int64_t>(deadline - now));
     const int ready = platform::WaitReadable(s, step);
     if (ready < 0) {
-      report_.Fail(text::kNetSocketError, platform::LastSocketError(), report_.Caller());
+      report_.Fail(text::kNetSocketError, platform::LastSocketError(), name);
       return -1;
     }
     if (ready == 0) continue;
@@ -65,16 +73,16 @@ int Transport::ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, Fram
     if (got < 0) {
       const int error = platform::LastSocketError();
       if (platform::IsWouldBlock(error)) continue;
-      report_.Fail(text::kNetSocketError, error, report_.Caller());
+      report_.Fail(text::kNetSocketError, error, name);
       return -1;
     }
     if (got == 0) {
       if (reader.MidFrame()) {
-        report_.Fail(text::kNetClosedMidFrame, __LINE__, report_.Caller());
+        report_.Fail(text::kNetClosedMidFrame, __LINE__, name);
         log_.Write(kLogError, "q6(%d): socket_recv(%d) failed with %d\r\n", __LINE__, got,
                    platform::LastSocketError());
       } else {
-        report_.Fail(text::kNetConnectionLost, __LINE__, report_.Caller());
+        report_.Fail(text::kNetConnectionLost, __LINE__, name);
       }
       return -1;
     }
@@ -82,9 +90,9 @@ int Transport::ReadFrameBy(const std::shared_ptr<SharedSocket>& connection, Fram
     reader.Feed(chunk.data(), static_cast<size_t>(got));
     if (reader.Failed()) {
       // The stream is out of step or hostile: nothing after this can be read.
-      report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
-      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, context_.socket_error.Get().c_str());
-      if (connection) Drop(connection);
+      const std::string failure = report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, name);
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, failure.c_str());
+      if (connection) Drop(connection, failure);
       return -1;
     }
   }
@@ -117,9 +125,9 @@ std::string Transport::HandleFrame(Frame& frame) {
   return reply.text;
 }
 
-int Transport::ReadFrameDirect(std::vector<uint8_t>* frame) {
+int Transport::ReadFrameDirect(const char* caller, std::vector<uint8_t>* frame) {
   Frame whole;
-  if (ReadAnswerFrame(static_cast<int64_t>(timings_.reply_limit_ms), &whole) <= 0) return -1;
+  if (ReadAnswerFrame(caller, static_cast<int64_t>(timings_.reply_limit_ms), &whole) <= 0) return -1;
   frame->assign(whole.header_bytes, whole.header_bytes + kHeaderSize);
   frame->insert(frame->end(), whole.body.begin(), whole.body.end());
   return 0;
@@ -143,7 +151,7 @@ void Transport::StopReceiveThread() {
 }
 
 void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
-  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, "RecvFromServerSock1");
+  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadStart, __LINE__, kReceiveThread);
   // Reads only the connection it was started for (after a reconnection a
   // new thread serves the new one), as much as has arrived at a time: one
   // read often brings several replies, and the reader cuts them apart. It
@@ -152,54 +160,56 @@ void Transport::ReceiveLoop(std::shared_ptr<SharedSocket> connection) {
   FrameReader reader;
   std::vector<uint8_t> buffer(kReceiveChunk);
   const platform::SocketHandle s = connection->Socket();
+  // How the connection ended, told to each waiter under its own name.
+  std::string failure;
   for (;;) {
     const int got = platform::RecvSome(s, buffer.data(), static_cast<int>(buffer.size()));
     if (got <= 0) {
       const int error = platform::LastSocketError();
       if (got < 0 && platform::IsWouldBlock(error) && !connection->IsShut()) continue;
+      char text[512];
       if (got < 0 && !connection->IsShut()) {
-        report_.Fail(text::kNetSocketError, error, report_.Caller());
+        std::snprintf(text, sizeof text, text::kNetSocketError, error, kWaiterMark);
       } else if (reader.MidFrame()) {
-        report_.Fail(text::kNetClosedMidFrame, __LINE__, report_.Caller());
+        std::snprintf(text, sizeof text, text::kNetClosedMidFrame, __LINE__, kWaiterMark);
       } else {
-        report_.Fail(text::kNetConnectionLost, __LINE__, report_.Caller());
+        std::snprintf(text, sizeof text, text::kNetConnectionLost, __LINE__, kWaiterMark);
       }
+      failure = text;
       break;
     }
     DumpReceived(log_, buffer.data(), got);
-    if (!ServeBytes(reader, buffer.data(), static_cast<size_t>(got))) break;
+    if (!ServeBytes(reader, buffer.data(), static_cast<size_t>(got), &failure)) break;
   }
+  context_.socket_error.Set(Named(failure, kReceiveThread));
   log_.Write(kLogTrace, "q6(%d): g_sSocketError=%s\r\n", __LINE__,
              context_.socket_error.Get().c_str());
-  Drop(connection);
-  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, "RecvFromServerSock1");
+  Drop(connection, failure);
+  log_.Write(kLogConnection | kLogTrace, text::kNetLogThreadEnd, __LINE__, kReceiveThread);
 }
 
-bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n) {
+bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n, std::string* failure) {
   while (n > 0) {
     const size_t taken = reader.Feed(data, n);
     data += taken;
     n -= taken;
     if (reader.Failed()) {
-      report_.Fail(text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody, report_.Caller());
-      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, context_.socket_error.Get().c_str());
+      char text[512];
+      std::snprintf(text, sizeof text, text::kNetReplyTooLong, reader.ClaimedLength(), kMaxReplyBody,
+                    kWaiterMark);
+      *failure = text;
+      log_.Write(kLogError, "q6(%d): %s\r\n", __LINE__, Named(*failure, kReceiveThread).c_str());
       return false;
     }
     if (!reader.HasFrame()) return true;
-    log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1",
-               report_.Caller());
+    log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1", kReceiveThread);
     Frame frame = reader.Take();
-    Dispatch(HandleFrame(frame));
+    const std::string text = HandleFrame(frame);
+    // Answers to requests are already in their slots; the sink takes the
+    // rest (pushed reports, acknowledgements kept as reports).
+    if (!text.empty() && sink_ != nullptr) sink_->OnText(text);
   }
   return true;
-}
-
-void Transport::Dispatch(const std::string& text) {
-  if (text.empty()) return;
-  if (sink_ != nullptr && sink_->OnText(text)) return;
-  // Answers to requests are already in their slots; this is what a waiter
-  // sees after a step with no reply of its own.
-  last_reply_.Set(text);
 }
 
 }  // namespace q6::net

@@ -1,9 +1,9 @@
-// What the transport hands on and asks of the layer above it: the transport
-// carries bytes and matches replies to requests; the session side decides
-// what a text that answers no request means, and restores the session.
+// What the transport hands on to the layer above it: the transport carries
+// bytes and matches replies to requests; the layer above decides what a text
+// that answers no request means.
 //
-// Threading: OnText is called on the receive thread, Reconnect on the
-// thread of a sender that found the connection down.
+// Threading: OnText is called on the receive thread (and, during the
+// start-up handshake, on the thread that reads the handshake's replies).
 #pragma once
 
 #include <string>
@@ -18,9 +18,6 @@ class TransportSink {
   // acknowledgement stored as a report, a code that is dropped); false: it
   // answers a request, and waiting callers see it as the last reply.
   virtual bool OnText(const std::string& text) = 0;
-  // The session must be restored before a send (Initialized set, Connected
-  // clear): 0 when it was.
-  virtual int Reconnect() = 0;
 };
 
 }  // namespace q6::net

@@ -31,7 +31,7 @@ std::optional<std::string> SessionRefusal(const SessionFacts& session) {
 }
 
 bool RateGateAdmits(OrderPorts& ports, std::string_view branch, std::string_view account) {
-  std::optional<OrderAccount> found = ports.accounts.FindAccount(branch, account);
+  std::optional<AccountRecord> found = ports.accounts.Find(branch, account);
   if (!found) return false;
   return ports.rate_windows.Admit(*found, ports.clock.TickCount64());
 }
@@ -40,7 +40,7 @@ std::string SendAndCompose(OrderPorts& ports, const SessionFacts& session, const
                            const std::string& body) {
   SendOutcome sent = ports.channel.Send(order.name, body, order.tr_code);
   if (!sent.sent()) {
-    LogLine(ports.log, kOrderLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
+    LogLine(ports.log, kLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
     switch (order.failure) {
       case SendFailureText::kSocketError: return sent.error;
       case SendFailureText::kSocketErrorSuffix: return sent.error + text::kOrderSendFailedSuffix;
@@ -48,24 +48,24 @@ std::string SendAndCompose(OrderPorts& ports, const SessionFacts& session, const
       case SendFailureText::kServerNoAnswer: return text::kOrderServerNoAnswer;
     }
   }
-  if (session.echo_mode == 1) return ports.channel.AwaitReply(sent.handle);
+  if (session.echo_mode == 1) return ports.channel.AwaitReply(order.name, sent.handle);
   return FillFormat(order.confirmation, Tail(body, order.tail));
 }
 
 std::string SendChangeDirect(OrderPorts& ports, const SessionFacts& session, const char* name,
                              const std::string& body) {
-  SendOutcome sent = ports.channel.SendDirect(name, body, kFuturesOrderTr);
+  SendOutcome sent = ports.channel.SendDirect(name, body, net::kTrFutureOrder);
   if (!sent.sent()) {
-    LogLine(ports.log, kOrderLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
+    LogLine(ports.log, kLogError, text::kOrderLogSendFailed, __LINE__, sent.error.c_str());
     return text::kOrderServerNoAnswer;
   }
-  if (session.echo_mode != 0) return ports.channel.AwaitReply(sent.handle);
+  if (session.echo_mode != 0) return ports.channel.AwaitReply(name, sent.handle);
   return text::kOrderChangeSentNoWait;
 }
 
 std::string LogRefusal(OrderPorts& ports, std::string_view message) {
   std::string line(message);
-  LogLine(ports.log, kOrderLogError, text::kOrderLogText, __LINE__, line.c_str());
+  LogLine(ports.log, kLogError, text::kOrderLogText, __LINE__, line.c_str());
   return line;
 }
 

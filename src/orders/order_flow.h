@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "net/tr_codes.h"
 #include "orders/args.h"
 #include "orders/order_ports.h"
 
 namespace q6::orders {
 
-inline constexpr uint16_t kStockOrderTr = 40001;
-inline constexpr uint16_t kFuturesOrderTr = 40005;
 
 // What a failed send returns.
 enum class SendFailureText {
@@ -27,7 +26,7 @@ enum class SendFailureText {
 
 struct OrderExport {
   const char* name;          // also the caller name the send path logs
-  uint16_t tr_code;
+  uint32_t tr_code;
   const char* confirmation;  // no-wait result: a format with one "%s"
   size_t tail;               // characters of the body shown in it
   SendFailureText failure;

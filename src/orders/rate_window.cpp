@@ -14,7 +14,7 @@ bool RateWindow::Admit(uint64_t now_ms) {
   return true;
 }
 
-bool RateWindows::Admit(const OrderAccount& account, uint64_t now_ms) {
+bool RateWindows::Admit(const AccountRecord& account, uint64_t now_ms) {
   std::string key = std::string(1, account.market) + '|' + account.branch + '|' + account.account;
   platform::MutexLock lock(mutex_);
   return windows_[key].Admit(now_ms);

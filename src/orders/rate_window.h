@@ -38,7 +38,7 @@ class RateWindow {
 // so a window lives as long as its account record.
 class RateWindows {
  public:
-  bool Admit(const OrderAccount& account, uint64_t now_ms);
+  bool Admit(const AccountRecord& account, uint64_t now_ms);
   void Clear();
 
  private:

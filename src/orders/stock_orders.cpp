@@ -27,8 +27,8 @@ std::optional<std::string> TakeToken(OrderPorts& ports, const SessionFacts& sess
     *refusal = LogRefusal(ports, taken.error);
     return std::nullopt;
   }
-  LogLine(ports.log, kOrderLogTrace, text::kOrderLogTokenLength, __LINE__, static_cast<int>(taken.token.size()));
-  LogLine(ports.log, kOrderLogTrace, text::kOrderLogUserId, __LINE__, session.user_id.c_str());
+  LogLine(ports.log, kLogTrace, text::kOrderLogTokenLength, __LINE__, static_cast<int>(taken.token.size()));
+  LogLine(ports.log, kLogTrace, text::kOrderLogUserId, __LINE__, session.user_id.c_str());
   return std::move(taken.token);
 }
 
@@ -48,7 +48,7 @@ std::string StockOrder(OrderPorts& ports, const SessionFacts& session, StockOrde
 
 std::string StockOrder2(OrderPorts& ports, const SessionFacts& session, const StockOrderArgs& a) {
   if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogStockOrder, __LINE__, kStockOrder2Export.name,
+  LogLine(ports.log, kLogCalls, text::kOrderLogStockOrder, __LINE__, kStockOrder2Export.name,
           Shown(a.buy_sell).c_str(), Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(),
           Shown(a.ord_type).c_str(), Shown(a.price).c_str(), Shown(a.qty).c_str(), Shown(a.price_type).c_str(),
           Shown(a.time_in_force).c_str());
@@ -62,7 +62,7 @@ std::string StockOrder2(OrderPorts& ports, const SessionFacts& session, const St
 }
 
 std::string StockChange(OrderPorts& ports, const SessionFacts& session, const StockChangeArgs& a) {
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogStockChange, __LINE__, Shown(a.buy_sell).c_str(),
+  LogLine(ports.log, kLogCalls, text::kOrderLogStockChange, __LINE__, Shown(a.buy_sell).c_str(),
           Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.ord_type).c_str(),
           Shown(a.ord_seq).c_str(), Shown(a.ord_num).c_str(), Shown(a.pre_order).c_str(), Shown(a.price).c_str(),
           Shown(a.price_type).c_str());
@@ -78,7 +78,7 @@ std::string StockChange(OrderPorts& ports, const SessionFacts& session, const St
 
 std::string StockCancel(OrderPorts& ports, const SessionFacts& session, const StockCancelArgs& a) {
   if (auto refusal = SessionRefusal(session)) return LogRefusal(ports, *refusal);
-  LogLine(ports.log, kOrderLogCalls, text::kOrderLogStockCancel, __LINE__, Shown(a.buy_sell).c_str(),
+  LogLine(ports.log, kLogCalls, text::kOrderLogStockCancel, __LINE__, Shown(a.buy_sell).c_str(),
           Shown(a.branch).c_str(), Shown(a.account).c_str(), Shown(a.code).c_str(), Shown(a.ord_type).c_str(),
           Shown(a.ord_seq).c_str(), Shown(a.ord_num).c_str(), Shown(a.pre_order).c_str());
   Arg branch = WithoutBranchS(a.branch);

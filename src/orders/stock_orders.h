@@ -12,11 +12,11 @@
 
 namespace q6::orders {
 
-inline constexpr OrderExport kStockOrder2Export{"stock_order2", kStockOrderTr, text::kOrderStockOrderSent, kStockTail,
+inline constexpr OrderExport kStockOrder2Export{"stock_order2", net::kTrStockOrder, text::kOrderStockOrderSent, kStockTail,
                                                 SendFailureText::kSocketError};
-inline constexpr OrderExport kStockChangeExport{"stock_change", kStockOrderTr, text::kOrderStockChangeSent, kStockTail,
+inline constexpr OrderExport kStockChangeExport{"stock_change", net::kTrStockOrder, text::kOrderStockChangeSent, kStockTail,
                                                 SendFailureText::kSocketError};
-inline constexpr OrderExport kStockCancelExport{"stock_cancel", kStockOrderTr, text::kOrderStockCancelSent, 156,
+inline constexpr OrderExport kStockCancelExport{"stock_cancel", net::kTrStockOrder, text::kOrderStockCancelSent, 156,
                                                 SendFailureText::kSocketError};
 
 struct StockOrderArgs {

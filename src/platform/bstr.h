@@ -21,9 +21,6 @@ uint32_t ByteStringLength(const char* s);
 // SysFreeString: null is allowed.
 void FreeString(char* s);
 
-inline std::string_view ByteStringView(const char* s) {
-  return s ? std::string_view(s, ByteStringLength(s)) : std::string_view();
-}
 inline std::u16string_view WideStringView(const char* s) {
   return s ? std::u16string_view(reinterpret_cast<const char16_t*>(s), ByteStringLength(s) / 2)
            : std::u16string_view();

@@ -12,8 +12,8 @@
 namespace q6::queries {
 namespace {
 
-constexpr QueryExport kDayInfo{"fo_get_day_info", kDayInfoTr, "TR_FO_HIST_INFO"};
-constexpr QueryExport kHistInfo{"fo_get_hist_info", kHistInfoTr, "TR_FO_GET_HIST_INFO"};
+constexpr QueryExport kDayInfo{"fo_get_day_info", net::kTrFoDayInfo, "TR_FO_HIST_INFO"};
+constexpr QueryExport kHistInfo{"fo_get_hist_info", net::kTrFoHistory, "TR_FO_GET_HIST_INFO"};
 
 // The figure at `at`, or the missing figure when the body ends before it.
 std::string FigureAt(const std::vector<uint8_t>& body, size_t at) {
@@ -139,10 +139,10 @@ std::optional<std::string> HistRangeRefusal(std::string_view sdate, std::string_
 
 std::string FoGetDayInfo(QueryPorts& ports, const QuerySession& session, const Arg& branch, const Arg& account) {
   if (auto refusal = BeginQuery(ports, session, kDayInfo)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogDayInfoArgs, "q6", __LINE__, Shown(branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogDayInfoArgs, "q6", __LINE__, Shown(branch).c_str(),
           Shown(account).c_str());
   if (!HasLength(branch, 7) || !HasLength(account, 7)) return text::kQueryLengthWrong;
-  if (!ports.accounts.FindAccount(*branch, *account)) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(*branch, *account)) return text::kQueryAccountUnknown;
   Exchange reply = SendQuery(ports, kDayInfo, DayInfoBody(session.user_id, *branch, *account));
   if (!reply.sent) return reply.text;
   return Convert(ports, reply, ConvertDayInfo);
@@ -151,17 +151,17 @@ std::string FoGetDayInfo(QueryPorts& ports, const QuerySession& session, const A
 std::string FoGetHistInfo(QueryPorts& ports, const QuerySession& session, const Arg& branch, const Arg& account,
                           const Arg& sdate, const Arg& edate) {
   if (auto refusal = BeginQuery(ports, session, kHistInfo)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogHistInfoArgs, "q6", __LINE__, Shown(branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogHistInfoArgs, "q6", __LINE__, Shown(branch).c_str(),
           Shown(account).c_str(), Shown(sdate).c_str(), Shown(edate).c_str());
   if (!HasLength(branch, 7) || !HasLength(account, 7) || !HasLength(sdate, 8) || !HasLength(edate, 8)) {
     return text::kQueryLengthWrong;
   }
   std::pair<int64_t, int64_t> months;
   std::optional<std::string> refusal = HistRangeRefusal(*sdate, *edate, ports.clock.Now(), &months);
-  LogLine(ports.log, kQueryLogTrace, text::kQueryLogHistMonths, __LINE__, static_cast<int>(months.first),
+  LogLine(ports.log, kLogTrace, text::kQueryLogHistMonths, __LINE__, static_cast<int>(months.first),
           static_cast<int>(months.second));
   if (refusal) return *refusal;
-  if (!ports.accounts.FindAccount(*branch, *account)) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(*branch, *account)) return text::kQueryAccountUnknown;
   Exchange reply = SendQuery(ports, kHistInfo, HistInfoBody(session.user_id, *branch, *account, *sdate, *edate));
   if (!reply.sent) return reply.text;
   return Convert(ports, reply, ConvertHistInfo);

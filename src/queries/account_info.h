@@ -16,8 +16,6 @@
 
 namespace q6::queries {
 
-inline constexpr uint32_t kDayInfoTr = 41020;
-inline constexpr uint32_t kHistInfoTr = 171030;
 
 // Day-information reply: 14 bytes of text, a 32-bit count at 16, records
 // of doubles from 24: 33 each when the body is exactly kDayInfoLongBody

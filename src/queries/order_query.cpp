@@ -9,8 +9,8 @@
 namespace q6::queries {
 namespace {
 
-constexpr QueryExport kOrderQuery{"fo_order_qry2", kOrderQueryTr, "TR_FO_ORDER_QRY"};
-constexpr QueryExport kReturnedOrders{"fo_returned_order_qry", kReturnedOrderTr, "TR_FO_RETURN_ORDER_QRY"};
+constexpr QueryExport kOrderQuery{"fo_order_qry2", net::kTrFoOrderQuery, "TR_FO_ORDER_QRY"};
+constexpr QueryExport kReturnedOrders{"fo_returned_order_qry", net::kTrFoReturnedOrders, "TR_FO_RETURN_ORDER_QRY"};
 
 // Where a page (and the result head) carries its flag, next key and count.
 constexpr size_t kFlagWidth = 4;
@@ -88,12 +88,12 @@ std::string OrderQueryResult(size_t count, std::string joined) {
 
 std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const OrderQueryArgs& a) {
   if (auto refusal = BeginQuery(ports, session, kOrderQuery)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogOrderArgs, "q6", __LINE__, Shown(a.branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogOrderArgs, "q6", __LINE__, Shown(a.branch).c_str(),
           Shown(a.acct).c_str(), Shown(a.code).c_str(), Shown(a.ord_match_flag).c_str(), Shown(a.ord_type).c_str(),
           Shown(a.oct_type).c_str(), Shown(a.is_daily).c_str(), Shown(a.start_date).c_str(),
           Shown(a.end_date).c_str(), Shown(a.preorder).c_str(), Shown(a.source).c_str());
   if (auto refusal = ArgumentRefusal(a)) return *refusal;
-  if (!ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
 
   std::string records = OrderQueryHead();  // then the records, in the order received
   records.reserve(kOrderPageHead + kMaxOrderRecords * kOrderRecord);
@@ -102,15 +102,15 @@ std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const Or
   std::string next_key;
   for (;;) {
     const std::string body = OrderQueryBody(a, session.user_id, flag, next_key);
-    LogLine(ports.log, kQueryLogCalls, "%s(%d): fo_order_qry\r\n", "q6", __LINE__);
+    LogLine(ports.log, kLogCalls, "%s(%d): fo_order_qry\r\n", "q6", __LINE__);
     Exchange reply = SendQuery(ports, kOrderQuery, body);
     if (!reply.sent) return reply.text;
     const int64_t error_at = FindError(reply.text);
-    LogLine(ports.log, kQueryLogTrace, "%s(%d): reply find err=%d, reply=%.200s\r\n", "q6", __LINE__,
+    LogLine(ports.log, kLogTrace, "%s(%d): reply find err=%d, reply=%.200s\r\n", "q6", __LINE__,
             static_cast<int>(error_at), reply.text.c_str());
     if (error_at >= 0) return LogRefusal(ports, reply.text);
     OrderPage page = ReadOrderPage(reply.text);
-    LogBatch logged(ports.log, kQueryLogTrace);
+    LogBatch logged(ports.log, kLogTrace);
     for (std::string_view record : page.records) {
       if (total >= kMaxOrderRecords) break;
       logged.Add(record);
@@ -133,10 +133,10 @@ std::string FoOrderQry(QueryPorts& ports, const QuerySession& session, OrderQuer
 
 std::string FoReturnedOrderQry(QueryPorts& ports, const QuerySession& session, const Arg& branch, const Arg& acct) {
   if (auto refusal = BeginQuery(ports, session, kReturnedOrders)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogReturnedArgs, "q6", __LINE__, Shown(branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogReturnedArgs, "q6", __LINE__, Shown(branch).c_str(),
           Shown(acct).c_str());
   if (!HasLength(branch, 7) || !HasLength(acct, 7)) return text::kQueryLengthWrong;
-  if (!ports.accounts.FindAccount(TextOf(branch), TextOf(acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(TextOf(branch), TextOf(acct))) return text::kQueryAccountUnknown;
   return SendQuery(ports, kReturnedOrders, FixedText().Field(TextOf(branch), 7).Field(TextOf(acct), 7).str()).text;
 }
 

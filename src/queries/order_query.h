@@ -14,8 +14,6 @@
 
 namespace q6::queries {
 
-inline constexpr uint32_t kOrderQueryTr = 16208;
-inline constexpr uint32_t kReturnedOrderTr = 123999;
 inline constexpr size_t kMaxOrderRecords = 999;
 inline constexpr size_t kOrderPageHead = 43;
 inline constexpr size_t kOrderRecord = 193;

@@ -2,7 +2,7 @@
 
 namespace q6::queries {
 
-bool QueryRateLimits::Admit(const QueryAccount& account, uint64_t now_ms) {
+bool QueryRateLimits::Admit(const AccountRecord& account, uint64_t now_ms) {
   const std::string key = std::string(1, account.market) + account.branch + '|' + account.account;
   platform::MutexLock lock(mutex_);
   Times& times = times_[key];

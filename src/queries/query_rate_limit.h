@@ -23,7 +23,7 @@ class QueryRateLimits {
   // Admits and records `now_ms` unless the older admitted time lies within
   // the last kQuerySpanMs (signed difference, so a clock that stepped back
   // refuses). A refused query changes nothing.
-  bool Admit(const QueryAccount& account, uint64_t now_ms);
+  bool Admit(const AccountRecord& account, uint64_t now_ms);
   void Clear();
 
  private:

@@ -7,7 +7,7 @@ namespace q6::queries {
 
 std::optional<std::string> BeginQuery(QueryPorts& ports, const QuerySession& session, const QueryExport& query,
                                       bool session_checks) {
-  LogLine(ports.log, kQueryLogTrace, text::kQueryLogText, __LINE__, query.name);
+  LogLine(ports.log, kLogTrace, text::kQueryLogText, __LINE__, query.name);
   if (!session_checks) return std::nullopt;
   if (!session.initialized) return LogRefusal(ports, text::kQueryNotLoggedIn);
   if (!session.cert_verified) return LogRefusal(ports, text::kQueryNotCertified);
@@ -28,14 +28,14 @@ Exchange SendQuery(QueryPorts& ports, const QueryExport& query, std::string_view
   SendOutcome outcome = ports.channel.Send(query.name, body, query.tr_code);
   Exchange exchange;
   if (!outcome.sent()) {
-    LogLine(ports.log, kQueryLogError, text::kQueryLogSendFailed, __LINE__, query.failure_name,
+    LogLine(ports.log, kLogError, text::kQueryLogSendFailed, __LINE__, query.failure_name,
             outcome.error.c_str());
     exchange.text = std::move(outcome.error);
     return exchange;
   }
   exchange.sent = true;
   exchange.handle = outcome.handle;
-  exchange.text = ports.channel.AwaitReply(outcome.handle);
+  exchange.text = ports.channel.AwaitReply(query.name, outcome.handle);
   return exchange;
 }
 
@@ -53,7 +53,7 @@ void LogBatch::Flush() {
 
 std::string LogRefusal(QueryPorts& ports, std::string_view message) {
   std::string line(message);
-  LogLine(ports.log, kQueryLogError, text::kQueryLogText, __LINE__, line.c_str());
+  LogLine(ports.log, kLogError, text::kQueryLogText, __LINE__, line.c_str());
   return line;
 }
 

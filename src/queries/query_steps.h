@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/tr_codes.h"
 #include "queries/query_ports.h"
 
 namespace q6::queries {

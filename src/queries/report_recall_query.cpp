@@ -7,13 +7,13 @@
 namespace q6::queries {
 namespace {
 
-constexpr QueryExport kRecall{"get_response", kReportRecallTr, "TR_GET_RESPONSE"};
-constexpr uint32_t kRecallLogReply = kQueryLogTrace | kQueryLogRaw;
+constexpr QueryExport kRecall{"get_response", net::kTrReportRecall, "TR_GET_RESPONSE"};
+constexpr uint32_t kRecallLogReply = kLogTrace | kLogRaw;
 
 }  // namespace
 
 std::string GetResponse(QueryPorts& ports, const QuerySession& session) {
-  LogLine(ports.log, kQueryLogRecall, "q6(%d): get_response\r\n", __LINE__);
+  LogLine(ports.log, kLogRecall, "q6(%d): get_response\r\n", __LINE__);
   if (!session.initialized) return LogRefusal(ports, text::kQueryNotLoggedIn);
   if (!session.cert_verified) return LogRefusal(ports, text::kQueryNotCertified);
   Exchange reply = SendQuery(ports, kRecall, session.user_id);

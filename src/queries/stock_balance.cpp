@@ -8,9 +8,9 @@
 namespace q6::queries {
 namespace {
 
-constexpr QueryExport kStockBalance{"stock_balance_qry", kStockBalanceTr, "TR_STOCK_BALANCE_QRY"};
-constexpr QueryExport kBalanceSum{"stock_balance_sum", kProfitLossTr, "TR_MOB_STOCK_BALANCE"};
-constexpr QueryExport kBalanceDetail{"stock_balance_detail", kProfitLossTr, "TR_MOB_STOCK_BALANCE"};
+constexpr QueryExport kStockBalance{"stock_balance_qry", net::kTrStockBalance, "TR_STOCK_BALANCE_QRY"};
+constexpr QueryExport kBalanceSum{"stock_balance_sum", net::kTrStockBalanceSummary, "TR_MOB_STOCK_BALANCE"};
+constexpr QueryExport kBalanceDetail{"stock_balance_detail", net::kTrStockBalanceSummary, "TR_MOB_STOCK_BALANCE"};
 
 constexpr size_t kElFields = 6;
 
@@ -88,34 +88,34 @@ std::string_view SkipElFields(std::string_view reply) {
 
 std::string StockBalanceQry(QueryPorts& ports, const QuerySession& session, const StockBalanceArgs& a) {
   if (auto refusal = BeginQuery(ports, session, kStockBalance)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogBalanceArgs, "q6", __LINE__, Shown(a.flag).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogBalanceArgs, "q6", __LINE__, Shown(a.flag).c_str(),
           Shown(a.leng).c_str(), Shown(a.next).c_str(), Shown(a.prev).c_str(), Shown(a.gnbu).c_str(),
           Shown(a.group_name).c_str(), Shown(a.branch).c_str(), Shown(a.acct).c_str(), Shown(a.time_out).c_str());
   if (!AtMost(a.group_name, 16) || !AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !AtMost(a.gnbu, 1)) {
     return text::kQueryLengthWrong;
   }
-  if (!ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   if (TextOf(a.gnbu) != "0" && TextOf(a.gnbu) != "1") return text::kQueryGnbuInvalid;
   const std::string body = StockBalanceBody(a, session.user_id);
-  LogLine(ports.log, kQueryLogCalls, "q6(%d): stock balance query\r\n", __LINE__);
+  LogLine(ports.log, kLogCalls, "q6(%d): stock balance query\r\n", __LINE__);
   return SendQuery(ports, kStockBalance, body).text;
 }
 
 std::string StockBalanceSum(QueryPorts& ports, const QuerySession& session, const BalanceSumArgs& a) {
   BeginQuery(ports, session, kBalanceSum, /*session_checks=*/false);
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogBalanceSumArgs, "q6", __LINE__, Shown(a.branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogBalanceSumArgs, "q6", __LINE__, Shown(a.branch).c_str(),
           Shown(a.acct).c_str(), Shown(a.ttype).c_str(), Shown(a.action).c_str());
   if (!AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !a.ttype || !a.action) return text::kQueryLengthWrong;
-  if (!ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   return ProfitLossReply(ports, kBalanceSum, BalanceSumBody(a, session.user_id));
 }
 
 std::string StockBalanceDetail(QueryPorts& ports, const QuerySession& session, const BalanceDetailArgs& a) {
   BeginQuery(ports, session, kBalanceDetail, /*session_checks=*/false);
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogBalanceDetailArgs, "q6", __LINE__, Shown(a.branch).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogBalanceDetailArgs, "q6", __LINE__, Shown(a.branch).c_str(),
           Shown(a.acct).c_str(), Shown(a.stock).c_str(), Shown(a.ttype).c_str());
   if (!AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !AtMost(a.stock, 6) || !a.ttype) return text::kQueryLengthWrong;
-  if (!ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   return ProfitLossReply(ports, kBalanceDetail, BalanceDetailBody(a, session.user_id));
 }
 

@@ -13,8 +13,6 @@
 
 namespace q6::queries {
 
-inline constexpr uint32_t kStockBalanceTr = 132011;
-inline constexpr uint32_t kProfitLossTr = 100151;
 
 struct StockBalanceArgs {
   Arg flag, leng, next, prev, gnbu, group_name, branch, acct, time_out;

@@ -10,7 +10,7 @@
 namespace q6::queries {
 namespace {
 
-constexpr QueryExport kUnsettled{"fo_unsettled_qry", kUnsettledTr, "TR_UNSETTLED_QRY"};
+constexpr QueryExport kUnsettled{"fo_unsettled_qry", net::kTrUnsettled, "TR_UNSETTLED_QRY"};
 
 bool ArgumentsFit(const UnsettledArgs& a) {
   return AtMost(a.group_name, 16) && HasLength(a.branch, 7) && HasLength(a.acct, 7) && HasLength(a.type1, 1) &&
@@ -48,19 +48,19 @@ std::string ConvertUnsettledReply(std::string_view reply) {
 
 std::string FoUnsettledQry(QueryPorts& ports, const QuerySession& session, const UnsettledArgs& a) {
   if (auto refusal = BeginQuery(ports, session, kUnsettled)) return *refusal;
-  LogLine(ports.log, kQueryLogCalls, text::kQueryLogUnsettledArgs, "q6", __LINE__, Shown(a.flag).c_str(),
+  LogLine(ports.log, kLogCalls, text::kQueryLogUnsettledArgs, "q6", __LINE__, Shown(a.flag).c_str(),
           Shown(a.leng).c_str(), Shown(a.next).c_str(), Shown(a.prev).c_str(), Shown(a.gnbu).c_str(),
           Shown(a.group_name).c_str(), Shown(a.branch).c_str(), Shown(a.acct).c_str(), Shown(a.type1).c_str(),
           Shown(a.type2).c_str(), Shown(a.time_out).c_str());
   if (!ArgumentsFit(a)) return text::kQueryLengthWrong;
-  std::optional<QueryAccount> account = ports.accounts.FindAccount(TextOf(a.branch), TextOf(a.acct));
+  std::optional<AccountRecord> account = ports.accounts.Find(TextOf(a.branch), TextOf(a.acct));
   if (!account) return text::kQueryAccountUnknown;
   if (!ports.rate_limits.Admit(*account, ports.clock.TickCount64())) return text::kQueryTooFrequent;
   const std::string_view gnbu = TextOf(a.gnbu);
   if (gnbu.empty() || (gnbu[0] != '0' && gnbu[0] != '1')) return text::kQueryGnbuInvalid;
   if (gnbu[0] == '1') return text::kQueryNoGroupQuery;
   const std::string body = UnsettledBody(a, session.user_id);
-  LogLine(ports.log, kQueryLogCalls, "%s(%d): fo_unsettled_qry\r\n", "q6", __LINE__);
+  LogLine(ports.log, kLogCalls, "%s(%d): fo_unsettled_qry\r\n", "q6", __LINE__);
   Exchange reply = SendQuery(ports, kUnsettled, body);
   if (!reply.sent || IsErrorReply(reply.text)) return reply.text;
   return ConvertUnsettledReply(reply.text);

@@ -12,7 +12,6 @@
 
 namespace q6::queries {
 
-inline constexpr uint32_t kUnsettledTr = 42011;
 inline constexpr size_t kUnsettledBodySize = 61;
 inline constexpr size_t kUnsettledHead = 208;
 inline constexpr size_t kUnsettledRecord = 192;

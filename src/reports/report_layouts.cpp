@@ -72,8 +72,6 @@ std::string Convert(std::string_view text, const Field& field) {
 }  // namespace
 
 const Layout& ReportBodyLayout() { return kReportBody; }
-const Layout& StockAcknowledgementLayout() { return kStock; }
-const Layout& FuturesAcknowledgementLayout() { return kFutures; }
 
 AcknowledgementKind KindOfAcknowledgement(std::string_view text) {
   if (text.size() <= kKindByte) return AcknowledgementKind::kNone;

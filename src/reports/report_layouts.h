@@ -43,8 +43,6 @@ struct Layout {
 inline constexpr size_t kReportBodyLength = 219;
 
 const Layout& ReportBodyLayout();
-const Layout& StockAcknowledgementLayout();
-const Layout& FuturesAcknowledgementLayout();
 
 // The kinds parse_reply returns: the byte at position 2 of an acknowledgement.
 enum class AcknowledgementKind { kNone = 0, kStock = 1, kFutures = 2 };

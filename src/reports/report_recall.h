@@ -1,4 +1,4 @@
-// The day's reports as the server answers a recall (TR 12415), turned into
+// The day's reports as the server answers a recall (kTrReportRecall), turned into
 // the caller's form: a five-digit count N and N records of 245 characters.
 // The server answers either in that form already ("text form") or with
 // records of 250 bytes ("record form") that are rewritten field by field.

@@ -20,14 +20,14 @@ std::optional<std::string> CertLink::HolderIdOf(const std::string& branch, const
 }
 
 std::string CertLink::SendTr100040(const std::string& key, const std::string& body) {
-  state_.caller_name = "TR100040";
+  static constexpr char kName[] = "TR100040";
   const uint32_t handle = transport_.NextRequestHandle();
   const std::vector<uint8_t> frame = net::EncodeExplicitRequest(
       key, transport_.ClientAddress(), net::kTrCertificate, handle, body);
   // The reply is awaited whatever the send did: a failed send shows as the
   // wait's time-out text.
-  transport_.SendFrame(frame.data(), frame.size());
-  return transport_.WaitReply(handle);
+  transport_.SendFrame(kName, handle, frame);
+  return transport_.WaitReply(kName, handle);
 }
 
 }  // namespace q6::session

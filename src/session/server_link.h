@@ -18,10 +18,13 @@ class ServerLink {
   virtual int Open() = 0;
   // Clears Connected and closes the connection; harmless when closed.
   virtual void Close() = 0;
+  // `caller` below: the name of the exchange, for its log lines and failure
+  // texts (null for the keep-alive).
+
   // Sends a text request; the request handle, or 0 when nothing was sent.
-  virtual uint32_t SendText(std::string_view body, uint32_t tr_code) = 0;
+  virtual uint32_t SendText(const char* caller, std::string_view body, uint32_t tr_code) = 0;
   // Sends a report-registration body; 0 when sent, -1 otherwise.
-  virtual int SendRegistration(std::string_view body) = 0;
+  virtual int SendRegistration(const char* caller, std::string_view body) = 0;
 
   struct Reply {
     std::string text;  // the reply text ("OK", data, or "Error: ...")
@@ -29,10 +32,10 @@ class ServerLink {
     bool failed = false;  // nothing was read: the text is the transport's failure
   };
   // Reads one reply frame directly (before the receive thread runs).
-  virtual Reply ReadReply(int64_t timeout_ms) = 0;
+  virtual Reply ReadReply(const char* caller, int64_t timeout_ms) = 0;
   // Reads one frame directly without inflating it: 0 and the body, or a
   // negative code.
-  virtual int ReadFrameDirect(std::string* body) = 0;
+  virtual int ReadFrameDirect(const char* caller, std::string* body) = 0;
   // The local IPv4 address of the connection (network order).
   virtual uint32_t LocalAddress() = 0;
   // Forgets the recorded local address, so the next connection records its own.

@@ -17,6 +17,13 @@ constexpr int64_t kHandshakeTimeoutMs = 30000;
 constexpr uint32_t kTimerPeriodMs = 1000;
 constexpr size_t kRecoveryBuffer = 32;
 
+// The exchanges' names, in their log lines and failure texts.
+constexpr char kCheckVersion[] = "check_version";
+constexpr char kLogin[] = "login";
+constexpr char kQueryAccounts[] = "TR100135_QuerySignedAccounts";
+constexpr char kSendRegistration[] = "send_to_registration_tr";
+constexpr char kLogOut[] = "log_out";
+
 }  // namespace
 
 void WipePassword(char* password) {
@@ -76,14 +83,13 @@ std::string Session::ConnectAndLogIn(char* password) {
 }
 
 int Session::CheckVersion() {
-  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "check_version", state_.user_id.Get().c_str());
-  state_.caller_name = "check_version";
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, kCheckVersion, state_.user_id.Get().c_str());
   std::string body = VersionCheckBody(state_.version_text.Get(), state_.user_id.Get());
-  if (connection_.SendText(body, net::kTrVersionCheck) == 0) {
+  if (connection_.SendText(kCheckVersion, body, net::kTrVersionCheck) == 0) {
     log_.Write(kLogError, "q6(%d): TR_100138 FAILED, err=%d\r\n", __LINE__, connection_.LastError());
     return -1;
   }
-  ServerLink::Reply reply = connection_.ReadReply(kHandshakeTimeoutMs);
+  ServerLink::Reply reply = connection_.ReadReply(kCheckVersion, kHandshakeTimeoutMs);
   if (reply.failed) return -1;
   if (IsErrorReply(reply.text)) {
     state_.version_error.Set(reply.text);
@@ -103,14 +109,13 @@ int Session::CheckVersion() {
 }
 
 int Session::Login(const char* password) {
-  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, "login", state_.user_id.Get().c_str());
-  state_.caller_name = "login";
+  log_.Write(kLogTrace, "%s(%d): %s(%s)\r\n", "q6", __LINE__, kLogin, state_.user_id.Get().c_str());
   std::string body = LoginBody(state_.user_id.Get(), password ? password : "");
-  if (connection_.SendText(body, net::kTrLogin) == 0) {
+  if (connection_.SendText(kLogin, body, net::kTrLogin) == 0) {
     log_.Write(kLogError, "q6(%d): TR_LOGIN FAILED, err=%d\r\n", __LINE__, connection_.LastError());
   }
   WipeText(body);
-  ServerLink::Reply answer = connection_.ReadReply(kHandshakeTimeoutMs);
+  ServerLink::Reply answer = connection_.ReadReply(kLogin, kHandshakeTimeoutMs);
   const std::string& reply = answer.text;
   // A transport failure is no answer, whatever its text says.
   if (answer.failed || IsErrorReply(reply) || ContainsWord(reply, "ERROR")) {
@@ -123,10 +128,10 @@ int Session::Login(const char* password) {
 
 int Session::QuerySignedAccounts() {
   log_.Write(kLogTrace, "q6(%d): get accounts\r\n", __LINE__);
-  state_.caller_name = "TR100135_QuerySignedAccounts";
-  connection_.SendText(SignedAccountsBody(state_.user_id.Get(), connection_.LocalAddress()), net::kTrSignedAccounts);
+  connection_.SendText(kQueryAccounts, SignedAccountsBody(state_.user_id.Get(), connection_.LocalAddress()),
+                       net::kTrSignedAccounts);
   std::string body;
-  int read = connection_.ReadFrameDirect(&body);
+  int read = connection_.ReadFrameDirect(kQueryAccounts, &body);
   if (read < 0) return read;
   AccountsReply reply = ParseAccountsReply(body);
   if (reply.count < 1 || reply.accounts.empty()) return -1;
@@ -145,7 +150,6 @@ int Session::QuerySignedAccounts() {
 int Session::RegisterAccounts(std::string_view kind, char flag) {
   log_.Write(kLogTrace, "%s(%d): %s (%sregister)\r\n", "q6", __LINE__, "register_accounts",
            flag == 'Y' ? "" : "un");
-  state_.caller_name = "register_accounts";
   if (!state_.flags.Test(kCertVerified)) return 0;
   std::string body;
   if (kind == "id") {
@@ -159,8 +163,8 @@ int Session::RegisterAccounts(std::string_view kind, char flag) {
   } else {
     return 0;
   }
-  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "send_to_registration_tr");
-  return connection_.SendRegistration(body) >= 0 ? 1 : 0;
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, kSendRegistration);
+  return connection_.SendRegistration(kSendRegistration, body) >= 0 ? 1 : 0;
 }
 
 void Session::RegisterReports(char flag) {
@@ -193,15 +197,14 @@ void Session::OnCertificateVerified() {
 }
 
 int Session::LogOut() {
-  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "log_out");
+  log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, kLogOut);
   logging_out_ = true;  // a reconnection running now must not restore the session
   connection_.ForgetLocalAddress();
   registration_pending_ = false;
   // Unregister and say goodbye while the connection is still open.
   if (state_.flags.Test(kInitialized) && state_.flags.Test(kConnected)) {
     if (state_.reports_registered == 1) RegisterReports('N');
-    state_.caller_name = "log_out";
-    connection_.SendText("", net::kTrLogout);
+    connection_.SendText(kLogOut, "", net::kTrLogout);
   }
   // The signing worker runs from start-up on, certificate or not: log_out
   // ends every thread the session started.
@@ -228,7 +231,6 @@ int Session::LogOut() {
 int Session::Reconnect() {
   log_.Write(kLogTrace, "%s(%d): %s\r\n", "q6", __LINE__, "Reconnect");
   std::lock_guard<platform::RecursiveMutex> once(reconnect_mutex_);
-  state_.caller_name = "Reconnect";
   const SessionFlags& f = state_.flags;
   if (logging_out_ || !(f.Test(kCertVerified) && f.Test(kInitialized) && !f.Test(kConnected))) return 0;
   state_.flags.Clear(kSessionBits);
@@ -273,8 +275,8 @@ int Session::Reconnect() {
 }
 
 void Session::SendKeepAlive() {
-  state_.caller_name = nullptr;
-  connection_.SendText("", net::kTrKeepAlive);
+  // The keep-alive goes by no name.
+  connection_.SendText(nullptr, "", net::kTrKeepAlive);
 }
 
 void Session::TimerTick() {

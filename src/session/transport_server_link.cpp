@@ -9,26 +9,26 @@ int TransportServerLink::Open() { return transport_.Connect(); }
 
 void TransportServerLink::Close() { transport_.Disconnect(); }
 
-uint32_t TransportServerLink::SendText(std::string_view body, uint32_t tr_code) {
-  uint32_t handle = transport_.SendText(body, tr_code);
+uint32_t TransportServerLink::SendText(const char* caller, std::string_view body, uint32_t tr_code) {
+  const uint32_t handle = transport_.SendText(caller, body, tr_code).handle;
   last_handle_ = handle;
   return handle;
 }
 
-int TransportServerLink::SendRegistration(std::string_view body) {
-  return transport_.SendRegistration(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+int TransportServerLink::SendRegistration(const char* caller, std::string_view body) {
+  return transport_.SendRegistration(caller, reinterpret_cast<const uint8_t*>(body.data()), body.size());
 }
 
-ServerLink::Reply TransportServerLink::ReadReply(int64_t timeout_ms) {
+ServerLink::Reply TransportServerLink::ReadReply(const char* caller, int64_t timeout_ms) {
   Reply reply;
-  reply.text = transport_.ReadReply(timeout_ms, &reply.failed);
+  reply.text = transport_.ReadReply(caller, timeout_ms, &reply.failed);
   if (auto raw = transport_.TakeRawReply(last_handle_.load())) reply.raw.assign(raw->begin(), raw->end());
   return reply;
 }
 
-int TransportServerLink::ReadFrameDirect(std::string* body) {
+int TransportServerLink::ReadFrameDirect(const char* caller, std::string* body) {
   std::vector<uint8_t> frame;
-  if (transport_.ReadFrameDirect(&frame) != 0) return -1;
+  if (transport_.ReadFrameDirect(caller, &frame) != 0) return -1;
   if (frame.size() < net::kHeaderSize) return -1;
   body->assign(frame.begin() + net::kHeaderSize, frame.end());
   return 0;

@@ -14,10 +14,10 @@ class TransportServerLink final : public ServerLink {
 
   int Open() override;
   void Close() override;
-  uint32_t SendText(std::string_view body, uint32_t tr_code) override;
-  int SendRegistration(std::string_view body) override;
-  Reply ReadReply(int64_t timeout_ms) override;
-  int ReadFrameDirect(std::string* body) override;
+  uint32_t SendText(const char* caller, std::string_view body, uint32_t tr_code) override;
+  int SendRegistration(const char* caller, std::string_view body) override;
+  Reply ReadReply(const char* caller, int64_t timeout_ms) override;
+  int ReadFrameDirect(const char* caller, std::string* body) override;
   uint32_t LocalAddress() override;
   void ForgetLocalAddress() override;
   void StartReceiver() override;

@@ -17,7 +17,7 @@ TEST(TableRateWindows, AreEmptiedWithTheAccountTable) {
   AccountTable table;
   table.Append(AccountRecord{"A123456789", 'S', "9A95", "1234567", "stock"});
   TableRateWindows windows(table);
-  const orders::OrderAccount account{"A123456789", 'S', "9A95", "1234567"};
+  const AccountRecord account{"A123456789", 'S', "9A95", "1234567", ""};
   for (size_t i = 0; i < orders::kRateLimit; ++i) ASSERT_TRUE(windows.Current().Admit(account, 5000));
   EXPECT_FALSE(windows.Current().Admit(account, 5000));
 

@@ -43,7 +43,7 @@ LiveSession::LiveSession(q6sim::Config config) : sim_(std::make_unique<q6sim::Se
   state.server.port = sim_->OrderPort();
   folder.Write("q6.ini", "[Server]\ntest_Address=127.0.0.1\ntest_Port=" + std::to_string(sim_->TestPort()) + "\n");
   transport.Timings().wait_step_ms = 20;
-  transport.SetSink(&reply_dispatch);
+  transport.SetSink(&report_router);
 }
 
 LiveSession::~LiveSession() {

@@ -11,11 +11,10 @@
 #include "core/session_state.h"
 #include "log/log.h"
 #include "net/transport.h"
+#include "reports/report_router.h"
 #include "reports/response_store.h"
 #include "session/cert_link.h"
 #include "session/exam1st.h"
-#include "session/reply_dispatch.h"
-#include "reports/echo_converters.h"
 #include "session/session.h"
 #include "session/session_transport_context.h"
 #include "session/transport_server_link.h"
@@ -53,10 +52,7 @@ class LiveSession {
   OperationLog log{clock, [](const char*) {}};
   reports::ResponseStore responses{log, [] { return UniqueEventName("Global\\q6rspE2E"); }};
   net::Transport transport{session::TransportContextOf(state), log, clock};
-  session::ReplyDispatch reply_dispatch{
-      state, {[this](const std::string& record) { responses.AddResponse(record); },
-              [](const std::string& ack) { return reports::ConvertAcknowledgement(ack).value_or(std::string()); },
-              [this] { return session.Reconnect(); }}};
+  reports::ReportRouter report_router{responses, state.echo_mode};
   session::TransportServerLink connection{transport};
   session::Session session{state, connection, clock, log,
                            session::CertificateHooks{[this] { certificates.StopWorker(); },

@@ -99,9 +99,9 @@ TEST(SessionE2E, ReconnectsAfterAForcedDrop) {
   EXPECT_TRUE(live.sim().WaitForLogin(kUser, 5000));
   // The new receive thread answers requests again (a TR the sandbox gives
   // its generic reply: the query TRs now check their bodies).
-  uint32_t handle = live.transport.SendText("ping", 16209);
+  uint32_t handle = live.transport.SendText("ping", "ping", 16209).handle;
   ASSERT_NE(handle, 0u);
-  EXPECT_EQ(live.transport.WaitReply(handle), "OK");
+  EXPECT_EQ(live.transport.WaitReply("ping", handle), "OK");
 }
 
 TEST(SessionE2E, ReconnectWithARefusedLoginEndsTheSession) {

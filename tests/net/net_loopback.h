@@ -151,13 +151,12 @@ struct TransportState {
   std::map<int32_t, std::string> error_texts;
   SessionFlags flags;
   GuardedText socket_error;
-  std::atomic<const char*> caller_name{nullptr};
   std::atomic<uint32_t> last_send_tick{0};
   std::atomic<int> multiplier_index{0};
 
   net::TransportContext Context() {
-    return {user_id,      server,      error_texts,    flags,
-            socket_error, caller_name, last_send_tick, multiplier_index};
+    return {user_id, server, error_texts, socket_error, last_send_tick, multiplier_index,
+            [this] { flags.Clear(kConnected); }};
   }
 };
 
@@ -167,7 +166,6 @@ class TransportFixture : public ::testing::Test {
     state.user_id.Set("A123456789");
     state.server.address = "127.0.0.1";
     state.server.port = server.Port();
-    state.caller_name = "test";
     transport.Timings().wait_step_ms = 5;
   }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "net/proxy_tunnel.h"
+#include "net/tr_codes.h"
 #include "net_loopback.h"
 #include "support/temp_folder.h"
 
@@ -240,12 +241,12 @@ TEST_F(ProxyTest, TunnelsThroughTinyproxyWithBasicAuthentication) {
   EXPECT_TRUE(Logged("connect failed due to Proxy Authenticate required, result = 407"));
   server.Accept();  // the tunnel's far end
   state.flags.Set(kConnected);
-  const uint32_t h = transport.SendText("through the tunnel", 16208);
+  const uint32_t h = transport.SendText("test", "through the tunnel", net::kTrFoOrderQuery).handle;
   ServerFrame frame;
   ASSERT_TRUE(server.ReadFrame(&frame));
   EXPECT_EQ(frame.body, "through the tunnel");
   ASSERT_TRUE(server.Reply(16208, h, "back again"));
-  EXPECT_EQ(transport.ReadReply(30000), "back again");
+  EXPECT_EQ(transport.ReadReply("test", 30000), "back again");
 }
 
 }  // namespace

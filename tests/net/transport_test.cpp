@@ -13,8 +13,7 @@ namespace {
 
 using net::Transport;
 
-// Takes the texts beginning "95" and records every text it is handed;
-// every reconnection fails.
+// Takes the texts beginning "95" and records every text it is handed.
 class RecordingSink : public net::TransportSink {
  public:
   bool OnText(const std::string& text) override {
@@ -22,15 +21,10 @@ class RecordingSink : public net::TransportSink {
     seen_.push_back(text);
     return text.rfind("95", 0) == 0;
   }
-  int Reconnect() override {
-    ++reconnects;
-    return -1;
-  }
   std::vector<std::string> Take() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(seen_, {});
   }
-  std::atomic<int> reconnects{0};
 
  private:
   std::mutex mutex_;
@@ -41,7 +35,7 @@ class TransportTest : public TransportFixture {
  protected:
   // Sends a text request and returns its handle as the server saw it.
   uint32_t SendAndReceive(const std::string& body, uint32_t tr = net::kTrFoOrderQuery) {
-    const uint32_t h = transport.SendText(body, tr);
+    const uint32_t h = transport.SendText("test", body, tr).handle;
     EXPECT_NE(h, 0u) << state.socket_error.Get();
     ServerFrame frame;
     EXPECT_TRUE(server.ReadFrame(&frame));
@@ -61,7 +55,7 @@ TEST_F(TransportTest, ReplyLaterThanThirtySecondsIsATimeout) {
   for (const Case& c : cases) {
     const uint32_t h = SendAndReceive("ask");
     ClearLines();
-    auto waiting = std::async(std::launch::async, [&] { return transport.WaitReply(h); });
+    auto waiting = std::async(std::launch::async, [&] { return transport.WaitReply("test", h); });
     // One empty wait step proves the waiter has taken its start time.
     ASSERT_TRUE(Eventually([&] { return Logged(text::kNetWaitStepTimeout); }));
     clock.Advance(c.delay_ms);
@@ -75,8 +69,8 @@ TEST_F(TransportTest, OutstandingRequestsEachGetTheirOwnRawBody) {
   transport.StartReceiveThread();
   const uint32_t first = SendAndReceive("one", net::kTrReportRecall);
   const uint32_t second = SendAndReceive("two", net::kTrReportRecall);
-  auto wait_first = std::async(std::launch::async, [&] { return transport.WaitReply(first); });
-  auto wait_second = std::async(std::launch::async, [&] { return transport.WaitReply(second); });
+  auto wait_first = std::async(std::launch::async, [&] { return transport.WaitReply("test", first); });
+  auto wait_second = std::async(std::launch::async, [&] { return transport.WaitReply("test", second); });
   ASSERT_TRUE(server.Reply(net::kTrReportRecall, second, std::string("R2\0two", 6)));
   ASSERT_TRUE(server.Reply(net::kTrReportRecall, first, std::string("R1\0one", 6)));
   EXPECT_EQ(wait_first.get(), "R1");
@@ -97,14 +91,14 @@ TEST_F(TransportTest, RawBodiesAreHeldOnlyUntilTheCallerThatAskedTakesThem) {
   for (int i = 0; i < 20; ++i) {
     const uint32_t query = SendAndReceive("order query");
     ASSERT_TRUE(server.Reply(net::kTrReportRecall, query, body));
-    EXPECT_EQ(transport.WaitReply(query), "R");
+    EXPECT_EQ(transport.WaitReply("test", query), "R");
     ASSERT_TRUE(server.Reply(net::kTrReportRecall, query, body));  // nobody waits for this one
     ASSERT_TRUE(server.Reply(net::kTrFoHistory, 0, body));         // nor for a handle of nobody's
   }
   // Frames are handled in order: once this answer is back, so are the others.
   const uint32_t recall = SendAndReceive("recall", net::kTrReportRecall);
   ASSERT_TRUE(server.Reply(net::kTrReportRecall, recall, body));
-  EXPECT_EQ(transport.WaitReply(recall), "R");
+  EXPECT_EQ(transport.WaitReply("test", recall), "R");
   EXPECT_EQ(transport.RetainedRawBytes(), body.size());
   EXPECT_EQ(transport.TakeRawReply(recall), std::vector<uint8_t>(body.begin(), body.end()));
   EXPECT_EQ(transport.RetainedRawBytes(), 0u);
@@ -127,46 +121,42 @@ TEST_F(TransportTest, FiftyConcurrentCallersEachGetTheirOwnReply) {
   for (int i = 0; i < kCallers; ++i) {
     callers.push_back(std::async(std::launch::async, [this, i] {
       const std::string body = "caller-" + std::to_string(i) + std::string(200 + i, 'x');
-      const uint32_t h = transport.SendText(body, net::kTrFoOrderQuery);
-      return transport.WaitReply(h) == "re:" + body ? std::string("ok") : body;
+      const uint32_t h = transport.SendText("test", body, net::kTrFoOrderQuery).handle;
+      return transport.WaitReply("test", h) == "re:" + body ? std::string("ok") : body;
     }));
   }
   for (auto& caller : callers) EXPECT_EQ(caller.get(), "ok");
   server_side.join();
 }
 
-TEST_F(TransportTest, TextsGoToTheSinkAndAnswersToTheLastReply) {
+TEST_F(TransportTest, EveryTextGoesToTheSinkAfterFillingItsSlot) {
   struct Case {
     const char* name;
     uint32_t tr;
     std::string body;
-    std::string slot;        // what a caller waiting on the handle gets
-    std::string last_reply;  // "" : unchanged
-    std::string seen;        // the text the sink was handed
+    std::string slot;  // what a caller waiting on the handle gets
+    std::string seen;  // the text the sink was handed
   } cases[] = {
-      {"taken by the sink", 16208, "95report", "95report", "", "95report"},
-      {"keep-alive answer", net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply, "00"},
-      {"empty reply", 16208, "", "OK", text::kNetKeepAliveReply, "00"},
-      {"answer", 16208, "answer", "answer", "answer", "answer"},
+      {"taken by the sink", net::kTrFoOrderQuery, "95report", "95report", "95report"},
+      {"keep-alive answer", net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply},
+      {"empty reply", net::kTrFoOrderQuery, "", "OK", text::kNetKeepAliveReply},
+      {"answer", net::kTrFoOrderQuery, "answer", "answer", "answer"},
   };
   RecordingSink sink;
   transport.SetSink(&sink);
-  // Waiters wake on their own reply; no empty wait step may touch the last
-  // reply text here.
+  // Waiters wake on their own reply.
   transport.Timings().wait_step_ms = 60'000;
   ConnectToServer();
   transport.StartReceiveThread();
   for (const Case& c : cases) {
-    const std::string before = transport.LastReply();
     const uint32_t h = SendAndReceive("ask");
     ASSERT_TRUE(server.Reply(c.tr, h, c.body));
     // Frames are handled in order: once the marker is in its slot, the case
     // before it has been dispatched.
     const uint32_t marker = SendAndReceive("marker");
     ASSERT_TRUE(server.Reply(16208, marker, "95marker"));
-    EXPECT_EQ(transport.WaitReply(marker), "95marker");
-    EXPECT_EQ(transport.WaitReply(h), c.slot) << c.name;
-    EXPECT_EQ(transport.LastReply(), c.last_reply.empty() ? before : c.last_reply) << c.name;
+    EXPECT_EQ(transport.WaitReply("test", marker), "95marker");
+    EXPECT_EQ(transport.WaitReply("test", h), c.slot) << c.name;
     EXPECT_EQ(sink.Take(), (std::vector<std::string>{c.seen, "95marker"})) << c.name;
   }
 }
@@ -185,8 +175,7 @@ TEST_F(TransportTest, LoginBodyNeverReachesTheLog) {
 
 TEST_F(TransportTest, KeepAliveIsABareHeader) {
   ConnectToServer();
-  state.caller_name = nullptr;
-  ASSERT_NE(transport.SendText("", net::kTrKeepAlive), 0u);
+  ASSERT_NE(transport.SendText(nullptr, "", net::kTrKeepAlive).handle, 0u);
   uint8_t header[net::kHeaderSize];
   ASSERT_TRUE(RecvAll(server.Client(), header, sizeof header));
   EXPECT_EQ(net::GetBigEndian32(header), 0u);
@@ -208,7 +197,7 @@ TEST_F(TransportTest, BrokenFramesEndTheReadWithAClearText) {
     state.socket_error.Set("");
     ASSERT_TRUE(server.SendBytes(c.bytes));
     server.CloseClient();
-    const std::string text = transport.ReadReply(30000);
+    const std::string text = transport.ReadReply("test", 30000);
     EXPECT_NE(text.find(c.expected_part), std::string::npos) << c.name << ": " << text;
     EXPECT_EQ(state.socket_error.Get(), text) << c.name;
   }
@@ -238,22 +227,13 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
   }
 }
 
-TEST_F(TransportTest, FailedReconnectionSendsNothing) {
-  RecordingSink sink;
-  transport.SetSink(&sink);
-  state.flags.Set(kInitialized);  // initialized, not connected
-  EXPECT_EQ(transport.SendText("order", net::kTrStockOrder), 0u);
-  EXPECT_EQ(sink.reconnects, 1);
-  EXPECT_FALSE(Logged("order"));
-}
-
 TEST_F(TransportTest, ServerErrorReachesTheWaitingCaller) {
   state.error_texts[20000] = "none";
   ConnectToServer();
   transport.StartReceiveThread();
   const uint32_t h = SendAndReceive("ask");
   ASSERT_TRUE(server.Reply(16208, h, "ignored", 20000));
-  EXPECT_EQ(transport.WaitReply(h), std::string("Error: TR [20000] none") + text::kNetNoRecordSuffix);
+  EXPECT_EQ(transport.WaitReply("test", h), std::string("Error: TR [20000] none") + text::kNetNoRecordSuffix);
 }
 
 TEST_F(TransportTest, AReplyIsHeldOnlyUntilItsCallerTookIt) {
@@ -261,13 +241,13 @@ TEST_F(TransportTest, AReplyIsHeldOnlyUntilItsCallerTookIt) {
   transport.StartReceiveThread();
   const uint32_t h = SendAndReceive("ask");
   ASSERT_TRUE(server.Reply(16208, h, "first"));
-  EXPECT_EQ(transport.WaitReply(h), "first");
+  EXPECT_EQ(transport.WaitReply("test", h), "first");
   // Neither the reply taken nor a later one for the same request is kept.
   ASSERT_TRUE(server.Reply(16208, h, std::string(1 << 20, 'x')));
   const uint32_t marker = SendAndReceive("marker");
   ASSERT_TRUE(server.Reply(16208, marker, "marker"));
-  ASSERT_EQ(transport.WaitReply(marker), "marker");
-  auto again = std::async(std::launch::async, [&] { return transport.WaitReply(h); });
+  ASSERT_EQ(transport.WaitReply("test", marker), "marker");
+  auto again = std::async(std::launch::async, [&] { return transport.WaitReply("test", h); });
   ASSERT_TRUE(Eventually([&] {
     clock.Advance(1000);
     return again.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
@@ -285,7 +265,7 @@ TEST_F(TransportTest, AWaitBelongsToTheRoundItsRequestWasSentIn) {
     for (int i = 0; i < net::kSequenceCount; ++i) transport.NextRequestHandle();
   }).join();
   ASSERT_TRUE(server.Reply(16208, h, "someone else's"));
-  EXPECT_EQ(transport.WaitReply(h), text::kNetWaitStepTimeout);
+  EXPECT_EQ(transport.WaitReply("test", h), text::kNetWaitStepTimeout);
 }
 
 // Before the receive thread runs, the handshake reads its answers itself: a
@@ -302,23 +282,29 @@ TEST_F(TransportTest, AReportPushedDuringAHandshakeReadIsHandedOnNotTakenForTheA
     ASSERT_TRUE(server.Reply(net::kTrFoOrderQuery, h, "LOGIN OK"));
     if (direct) {
       std::vector<uint8_t> frame;
-      ASSERT_EQ(transport.ReadFrameDirect(&frame), 0);
+      ASSERT_EQ(transport.ReadFrameDirect("test", &frame), 0);
       EXPECT_EQ(std::string(frame.begin() + net::kHeaderSize, frame.end()), "LOGIN OK");
     } else {
-      EXPECT_EQ(transport.ReadReply(30000), "LOGIN OK");
+      EXPECT_EQ(transport.ReadReply("test", 30000), "LOGIN OK");
     }
     EXPECT_EQ(sink.Take(), std::vector<std::string>{"9501pushed while logging in"});
   }
 }
 
-// While a reconnection logs in on its new connection (Initialized clear),
-// only the handshake's own requests go out on it; an order waits its turn.
-TEST_F(TransportTest, SessionRequestsNeverOvertakeTheLogin) {
-  ConnectToServer();  // Connected, not yet Initialized: the login is under way
-  EXPECT_EQ(transport.SendSessionText("order", net::kTrStockOrder), 0u);
+// A request whose gate is closed does not go out, and says so naming its
+// call; once the gate opens it goes out as any other.
+TEST_F(TransportTest, AClosedGateHoldsTheRequestBack) {
+  struct Gate final : net::SendGate {
+    std::atomic<bool> open{false};
+    bool Admits() const override { return open; }
+  } gate;
+  ConnectToServer();
+  const net::SendOutcome held = transport.SendText("stock_order2", "order", net::kTrStockOrder, &gate);
+  EXPECT_FALSE(held.sent());
+  EXPECT_NE(held.error.find("@ stock_order2"), std::string::npos) << held.error;
   SendAndReceive("login", net::kTrLogin);
-  state.flags.Set(kInitialized);
-  const uint32_t h = transport.SendSessionText("order", net::kTrStockOrder);
+  gate.open = true;
+  const uint32_t h = transport.SendText("stock_order2", "order", net::kTrStockOrder, &gate).handle;
   ServerFrame frame;
   ASSERT_TRUE(server.ReadFrame(&frame));
   EXPECT_EQ(frame.handle, h);

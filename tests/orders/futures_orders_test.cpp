@@ -1,4 +1,4 @@
-#include "orders/futures_orders.h"
+#include "orders/fo_orders.h"
 
 #include <gtest/gtest.h>
 

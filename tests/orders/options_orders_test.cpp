@@ -1,4 +1,4 @@
-#include "orders/options_orders.h"
+#include "orders/fo_orders.h"
 
 #include <gtest/gtest.h>
 

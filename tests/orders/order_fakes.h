@@ -10,25 +10,12 @@
 #include "core/account_table.h"
 #include "orders/order_ports.h"
 #include "orders/rate_window.h"
+#include "support/fake_accounts.h"
 #include "support/fake_clock.h"
 
 namespace q6::orders::testing {
 
-// Two accounts, matched by the account table's own rule.
-class FakeAccounts : public AccountLookup {
- public:
-  std::vector<AccountRecord> records{
-      {"A123456789", 'S', "1234", "1234567", ""},
-      {"A123456789", 'F', "F000000", "7654321", ""},
-  };
-
-  std::optional<OrderAccount> FindAccount(std::string_view branch, std::string_view account) const override {
-    for (const AccountRecord& r : records) {
-      if (AccountMatches(r, branch, account)) return OrderAccount{r.holder_id, r.market, r.branch, r.account};
-    }
-    return std::nullopt;
-  }
-};
+using q6::testing::FakeAccounts;
 
 class FakeTokens : public TokenSource {
  public:
@@ -41,12 +28,12 @@ class FakeTokens : public TokenSource {
   }
 };
 
-class FakeChannel : public OrderChannel {
+class FakeChannel : public session::RequestChannel {
  public:
   struct Sent {
     std::string caller;
     std::string body;
-    uint16_t tr_code;
+    uint32_t tr_code;
     bool direct;
   };
   std::vector<Sent> sent;  // guarded by mutex
@@ -54,16 +41,17 @@ class FakeChannel : public OrderChannel {
   bool fail = false;
   std::string reply = "REPLY";
 
-  SendOutcome Send(std::string_view caller, std::string_view body, uint16_t tr_code) override {
+  SendOutcome Send(const char* caller, std::string_view body, uint32_t tr_code) override {
     return Record(caller, body, tr_code, false);
   }
-  SendOutcome SendDirect(std::string_view caller, std::string_view body, uint16_t tr_code) override {
+  SendOutcome SendDirect(const char* caller, std::string_view body, uint32_t tr_code) override {
     return Record(caller, body, tr_code, true);
   }
-  std::string AwaitReply(uint32_t handle) override { return reply + "#" + std::to_string(handle); }
+  std::string AwaitReply(const char*, uint32_t handle) override { return reply + "#" + std::to_string(handle); }
+  std::optional<std::vector<uint8_t>> TakeRawReply(uint32_t) override { return std::nullopt; }
 
  private:
-  SendOutcome Record(std::string_view caller, std::string_view body, uint16_t tr_code, bool direct) {
+  SendOutcome Record(const char* caller, std::string_view body, uint32_t tr_code, bool direct) {
     if (fail) return {0, "socket down"};
     std::lock_guard<std::mutex> lock(mutex);
     sent.push_back({std::string(caller), std::string(body), tr_code, direct});

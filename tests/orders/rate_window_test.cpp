@@ -9,8 +9,8 @@
 namespace q6::orders {
 namespace {
 
-const OrderAccount kAccount{"A123456789", 'S', "1234", "1234567"};
-const OrderAccount kOther{"A123456789", 'F', "F000000", "7654321"};
+const AccountRecord kAccount{"A123456789", 'S', "1234", "1234567", ""};
+const AccountRecord kOther{"A123456789", 'F', "F000000", "7654321", ""};
 
 TEST(RateWindow, TwoHundredPerSecondThenTheWindowMoves) {
   RateWindows windows;

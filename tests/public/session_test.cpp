@@ -90,7 +90,7 @@ TEST_F(SessionTest, AnOrderForAnAccountNotTheSessionsIsRefusedNotRateLimited) {
 }
 
 TEST_F(SessionTest, ServerRefusalOfACancelComesAsAnAcknowledgement) {
-  TrackedOrder order = session.place(StockOrder{Side::buy, stock.branch, stock.account, "2330", 1, Price(500)});
+  TrackedOrder order = session.place(StockOrder{Side::buy, stock.branch, stock.account, "2330", 1, Price(550)});
   ASSERT_EQ(order.state, OrderState::working);
   session.cancel(order);
   Outcome<Acknowledgement> again = session.try_cancel(order);

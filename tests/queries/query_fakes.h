@@ -9,21 +9,12 @@
 
 #include "queries/query_ports.h"
 #include "queries/query_rate_limit.h"
+#include "support/fake_accounts.h"
 #include "support/fake_clock.h"
 
 namespace q6::queries::testing {
 
-class FakeAccounts : public QueryAccounts {
- public:
-  std::vector<QueryAccount> records{{'S', "9A95", "1234567"}, {'F', "F000000", "7654321"}};
-
-  std::optional<QueryAccount> FindAccount(std::string_view branch, std::string_view account) const override {
-    for (const QueryAccount& r : records) {
-      if (r.account == account && r.branch == branch) return r;
-    }
-    return std::nullopt;
-  }
-};
+using q6::testing::FakeAccounts;
 
 // One scripted answer: the reply text and, for a binary reply, its body.
 struct Scripted {
@@ -31,7 +22,7 @@ struct Scripted {
   std::optional<std::vector<uint8_t>> raw;
 };
 
-class FakeChannel : public QueryChannel {
+class FakeChannel : public session::RequestChannel {
  public:
   struct Sent {
     std::string caller;
@@ -53,7 +44,8 @@ class FakeChannel : public QueryChannel {
     sent.push_back({caller, std::string(body), tr_code});
     return {static_cast<uint32_t>(sent.size()), ""};
   }
-  std::string AwaitReply(uint32_t) override {
+  SendOutcome SendDirect(const char*, std::string_view, uint32_t) override { return {0, "not for queries"}; }
+  std::string AwaitReply(const char*, uint32_t) override {
     std::lock_guard<std::mutex> lock(mutex);
     if (answers.empty()) return "REPLY";
     current_ = answers.front();

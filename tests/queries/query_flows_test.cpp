@@ -69,7 +69,7 @@ TEST(QuerySteps, SendFailureAndErrorReplies) {
   EXPECT_EQ(FoUnsettledQry(rig.ports, rig.session, Unsettled()), "Error: TR [1] x");
   ASSERT_EQ(rig.channel.sent.size(), 1u);
   EXPECT_EQ(rig.channel.sent[0].caller, "fo_unsettled_qry");
-  EXPECT_EQ(rig.channel.sent[0].tr_code, kUnsettledTr);
+  EXPECT_EQ(rig.channel.sent[0].tr_code, net::kTrUnsettled);
 }
 
 TEST(UnsettledQuery, TwoQueriesPerAccountPerSecond) {
@@ -165,7 +165,7 @@ TEST(OtherQueries, RepliesAndSessionRules) {
   rig.channel.Answer("returned orders");
   EXPECT_EQ(FoReturnedOrderQry(rig.ports, rig.session, "F000000", "7654321"), "returned orders");
   EXPECT_EQ(rig.channel.sent.back().body, "F0000007654321");
-  EXPECT_EQ(rig.channel.sent.back().tr_code, kReturnedOrderTr);
+  EXPECT_EQ(rig.channel.sent.back().tr_code, net::kTrFoReturnedOrders);
 
   // A group balance query still needs a known account.
   StockBalanceArgs balance{"0000", "0010", "0000", "0000", "1", "G", "9A95", "7777777", "30"};

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "golden_acks.h"
 #include "reports/echo_converters.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -58,6 +60,27 @@ TEST(EchoConverters, EachFormLandsOnTheReportBodyFields) {
       EXPECT_EQ(record->substr(209), std::string(14, ' '));
     }
   }
+}
+
+// Whole records, written out piece by piece from the copy table, for a
+// stock (149-byte, side 'S') and a futures (184-byte, side 'B')
+// acknowledgement.
+TEST(EchoConverters, GoldenRecords) {
+  using q6::testing::Blanks;
+  using q6::testing::Golden;
+  EXPECT_EQ(ConvertAcknowledgement(q6::testing::GoldenStockAck()),
+            Golden(223, {{0, "01"}, {2, "01"}, {4, Blanks(8)}, {12, "SORDER01ACCT777"}, {27, "BR001"},
+                         {32, "ORD004"}, {38, "2330  "}, {44, Blanks(4)}, {48, "01 "}, {51, Blanks(2)},
+                         {53, "001234"}, {59, Blanks(14)}, {73, "X"}, {74, Blanks(2)}, {76, "000"},
+                         {79, Blanks(29)}, {108, "OK"}, {110, Blanks(2)}, {112, "accepted" + Blanks(52)},
+                         {172, Blanks(3)}, {175, Blanks(16)}, {191, "093015"}, {197, Blanks(6)}, {203, "E"},
+                         {204, Blanks(19)}}));
+  EXPECT_EQ(ConvertAcknowledgement(q6::testing::GoldenFuturesAck()),
+            Golden(223, {{0, "02"}, {2, "01"}, {4, Blanks(8)}, {12, "FORDER02"}, {20, "7654"}, {24, "32"},
+                         {26, "1"}, {27, "B123"}, {31, "4"}, {32, "ORD0"}, {36, "05"}, {38, "TXFA6   "},
+                         {46, "  "}, {48, "02 "}, {51, Blanks(2)}, {53, "TXF20261"}, {61, "2"}, {62, Blanks(11)},
+                         {73, "RO"}, {75, "D"}, {76, "0003"}, {80, Blanks(32)}, {112, "filled" + Blanks(54)},
+                         {172, Blanks(19)}, {191, "101530"}, {197, Blanks(6)}, {203, "L"}, {204, Blanks(19)}}));
 }
 
 TEST(EchoConverters, OtherLengthsGiveNothing) {

@@ -9,6 +9,8 @@
 #include "q6.h"
 #include "reports/field_conversions.h"
 #include "reports/report_layouts.h"
+#include "golden_acks.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -191,6 +193,54 @@ struct ReplyOutputs {
     }
   }
 };
+
+using q6::testing::Blanks;
+using q6::testing::Golden;
+
+// Every output of each parser from one record written out piece by piece at
+// the offsets the layouts are described with, not through the layout table.
+TEST(ParseResponse, GoldenBody) {
+  const std::string body = Golden(
+      219, {{0, "ORD00001"}, {8, "AS123456"}, {16, "BRANCH7"}, {23, "ACC12"}, {28, "345678"}, {34, "2330      "},
+            {44, "01 "}, {47, "B1"}, {49, "   1234500"}, {59, "0000987654"}, {69, "ROD"}, {72, "000120"},
+            {78, "093015"}, {84, "TEXT FOURTEEN       "}, {104, "F15 "}, {108, "message sixteen" + Blanks(45)},
+            {168, "R17"}, {171, "EIGHTEEN-FIFTEE"}, {186, "9"}, {187, "TWENTY"}, {193, "21-XYZ"}, {199, "Q"},
+            {200, "2323"}, {204, "20261212"}, {212, "252525"}, {218, "Z"}});
+  const char* expected[26] = {"ORD00001", "AS123456",      "BRANCH7",  "ACC12",    "345678",   "2330",
+                              "01 ",      "B1",            "123.4500", "98.7654",  "ROD",      "120",
+                              "093015",   "TEXT FOURTEEN", "F15 ",     "message sixteen", "R17",
+                              "EIGHTEEN-FIFTEE", "9",       "TWENTY",   "21-XYZ",   "Q",        "2323",
+                              "20261212", "252525",        "Z"};
+  BodyOutputs out;
+  EXPECT_EQ(out.Parse(body.c_str()), 219);
+  for (int i = 1; i <= 26; ++i) EXPECT_EQ(out[i], expected[i - 1]) << "output " << i;
+}
+
+TEST(ParseReply, GoldenAcknowledgements) {
+  struct Case {
+    std::string ack;
+    int kind;
+    std::array<const char*, 14> expected;  // null: not set
+  } cases[] = {
+      {q6::testing::GoldenStockAck(), 1,
+       {"SORDER01", "ACCT777", "BR001", "ORD004", "2330", "00123.450", nullptr, "150", "093015", "OK", "accepted",
+        "XY", "E", "W"}},
+      {q6::testing::GoldenFuturesAck(), 2,
+       {"FORDER02", "7654321", "B12345", "ORD005", "TXFA6", "TXF202612", nullptr, "3", "101530", "0000", "filled",
+        nullptr, "LMT", "ROD"}},
+  };
+  for (const Case& c : cases) {
+    ReplyOutputs out;
+    EXPECT_EQ(out.Parse(c.ack.c_str()), c.kind);
+    for (int i = 1; i <= 14; ++i) {
+      if (c.expected[i - 1] == nullptr) {
+        EXPECT_TRUE(out.Untouched(i)) << "kind " << c.kind << " output " << i;
+      } else {
+        EXPECT_EQ(out[i], c.expected[i - 1]) << "kind " << c.kind << " output " << i;
+      }
+    }
+  }
+}
 
 TEST(ParseReply, KindByteChoosesTheLayout) {
   {

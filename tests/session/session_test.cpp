@@ -32,17 +32,18 @@ class FakeServerLink : public ServerLink {
     closed = true;
     closed_cv.notify_all();
   }
-  uint32_t SendText(std::string_view body, uint32_t tr) override {
+  uint32_t SendText(const char* caller, std::string_view body, uint32_t tr) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    callers.push_back(caller != nullptr ? caller : "(none)");
     events.push_back("send " + std::to_string(tr) + " " + std::string(body));
     return send_ok ? 7 : 0;
   }
-  int SendRegistration(std::string_view body) override {
+  int SendRegistration(const char*, std::string_view body) override {
     std::lock_guard<std::mutex> lock(mutex_);
     events.push_back("register " + std::string(body.substr(0, 4)));
     return 0;
   }
-  Reply ReadReply(int64_t) override {
+  Reply ReadReply(const char*, int64_t) override {
     std::unique_lock<std::mutex> lock(mutex_);
     if (hold_reads_until_close) {
       reading = true;
@@ -57,7 +58,7 @@ class FakeServerLink : public ServerLink {
     if (r.failed) state->socket_error.Set(r.text);  // as the transport reports it
     return r;
   }
-  int ReadFrameDirect(std::string* body) override {
+  int ReadFrameDirect(const char*, std::string* body) override {
     if (direct_result < 0) return direct_result;
     *body = accounts_body;
     return 0;
@@ -75,6 +76,7 @@ class FakeServerLink : public ServerLink {
   SessionState* state = nullptr;
   std::mutex mutex_;
   std::vector<std::string> events;
+  std::vector<std::string> callers;  // the name each text request went by
   std::deque<Reply> replies;
   std::string accounts_body;
   int direct_result = 0;
@@ -247,7 +249,7 @@ TEST_F(SessionTest, KeepAliveAfterThirtyIdleSeconds) {
   session_.TimerTick();
   ASSERT_EQ(connection_.events.size(), 1u);
   EXPECT_EQ(connection_.events[0], "send 2 ");
-  EXPECT_EQ(state_.caller_name.load(), nullptr);
+  EXPECT_EQ(connection_.callers.back(), "(none)");
 }
 
 TEST_F(SessionTest, ReconnectLogsInAgainWithTheStoredPassword) {

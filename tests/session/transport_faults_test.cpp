@@ -157,9 +157,8 @@ class FaultRig {
           return "";
         }
         call = [this] {
-          session.caller_name = "fo_order_qry";
-          const uint32_t h = transport.SendText("ask", net::kTrFoOrderQuery);
-          return transport.WaitReply(h);
+          const uint32_t h = transport.SendText("fo_order_qry", "ask", net::kTrFoOrderQuery).handle;
+          return transport.WaitReply("fo_order_qry", h);
         };
         break;
     }

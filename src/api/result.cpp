@@ -1,4 +1,4 @@
-#include "core/result.h"
+#include "api/result.h"
 
 #include "platform/bstr.h"
 
