@@ -17,6 +17,7 @@
 
 #include "cert/cert_cache.h"
 #include "cert/signing_library.h"
+#include "log/log.h"
 #include "platform/clock.h"
 #include "platform/module.h"
 
@@ -30,6 +31,7 @@ using Micros = std::chrono::duration<double, std::micro>;
 class QuietSession : public cert::CertSession {
  public:
   std::string LoginUserId() override { return "NOBODY    "; }
+  bool SessionStarted() override { return true; }
   bool CertVerified() override { return false; }
   void SetCertVerified(bool) override {}
   std::optional<std::string> HolderIdOf(const std::string&, const std::string&) override {
@@ -37,6 +39,9 @@ class QuietSession : public cert::CertSession {
   }
   std::string SendTr100040(const std::string&, const std::string&) override { return "OK"; }
 };
+
+// The cache's log lines go nowhere (no file, no debugger copy).
+OperationLog quiet_log{platform::SystemClock(), [](const char*) {}};
 
 // A signature of realistic size without the cost of signing.
 class InstantSigner : public cert::Signer {

@@ -15,6 +15,7 @@
 
 #include "loopback_io.h"
 #include "platform/socket.h"
+#include "platform/thread.h"
 
 namespace q6::bench {
 
@@ -39,6 +40,7 @@ class LoopbackServer {
   explicit LoopbackServer(std::function<void(platform::SocketHandle)> serve) : serve_(std::move(serve)) {
     listener_ = platform::ListenLoopback(0, &port_);
     acceptor_ = std::thread([this] {
+      platform::SetCurrentThreadName("bench-accept");
       for (;;) {
         platform::SocketHandle s = platform::Accept(listener_);
         if (s == platform::kInvalidSocket) return;

@@ -48,7 +48,7 @@ void CertCache::StartWorker() {
   platform::MutexLock lock(mutex_);
   stop_requested_ = false;
   worker_running_ = true;
-  worker_ = platform::Thread([this] { WorkerLoop(); });
+  worker_ = platform::Thread("q6-signer", [this] { WorkerLoop(); });
 }
 
 void CertCache::StopWorker() {

@@ -21,6 +21,7 @@ class PointerRing {
     slots_[(head_ + size_) % slots_.size()] = item;
     ++size_;
   }
+  T* front() const { return slots_[head_]; }
   T* pop_front() {
     T* item = slots_[head_];
     head_ = (head_ + 1) % slots_.size();

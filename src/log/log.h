@@ -1,9 +1,20 @@
 // The operation log. Every subsystem writes trace and error lines through
 // LogWrite. A line is filtered by the level mask and formatted on the
-// caller's thread, copied to the debugger output when there is one, and
-// queued; one writer thread appends queued text to the log file, so callers
-// never wait for the disk. In steady state a line costs no heap allocation:
-// blocks come from the free pool and both queues reuse their slots.
+// caller's thread, straight into a pooled block behind its time stamp,
+// copied to the debugger output when there is one, and queued; one writer
+// thread appends queued text to the log file, so callers never wait for the
+// disk. In steady state a line costs no heap allocation: blocks come from
+// the free pool and both queues reuse their slots.
+//
+// The writer is woken only when the queue goes from empty to not empty (and
+// the writer is waiting). Once awake it lets the lines that follow gather
+// for 2 ms (the rest of an order's lines), then copies every queued block
+// into one buffer, writes it with one call, and goes on while more has been
+// queued, closing the file only when the queue is empty. The file is opened
+// once per such pass, however many lines it carries.
+//
+// Time stamps: the local time is worked out once per wall-clock second
+// (Clock::LocalTimeAt); each line adds its own milliseconds.
 //
 // Debugger copy: the process's log copies lines to the platform's debugger
 // output only when the platform says someone listens (on Linux, when the
@@ -21,8 +32,9 @@
 #include <cstdint>
 #include <atomic>
 #include <functional>
-#include <vector>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "log/block_queue.h"
 #include "platform/clock.h"
@@ -45,6 +57,17 @@ inline constexpr uint32_t kInitialLogMask = 0x7DF;  // every level except raw da
 
 inline constexpr size_t kLogLineLimit = 10239;  // longer formatted texts are cut
 
+// Where the writer thread puts the log: the platform's append file, or a
+// test's stand-in. Used by the writer thread only.
+class LogFile {
+ public:
+  virtual ~LogFile() = default;
+  virtual bool Open(const std::string& path) = 0;
+  // Bytes written, or -1 on failure; may write fewer than asked.
+  virtual int64_t Write(const char* data, size_t length) = 0;
+  virtual void Close() = 0;
+};
+
 class OperationLog {
  public:
   using DebugSink = std::function<void(const char* text)>;
@@ -52,7 +75,9 @@ class OperationLog {
   // debug_sink receives each taken line without its time stamp; without
   // one, the platform's debugger output does when it is wanted
   // (platform::DebugOutputWanted), else lines have no debugger copy.
-  explicit OperationLog(platform::Clock& clock, DebugSink debug_sink = nullptr);
+  // file, when given, outlives the log and stands in for the platform's
+  // file in the writer (Open still creates the real file).
+  explicit OperationLog(platform::Clock& clock, DebugSink debug_sink = nullptr, LogFile* file = nullptr);
   ~OperationLog();  // Stop, then frees the blocks
   OperationLog(const OperationLog&) = delete;
   OperationLog& operator=(const OperationLog&) = delete;
@@ -87,16 +112,22 @@ class OperationLog {
 
   // Tests: returns once everything queued so far has reached the file.
   void WaitUntilWritten();
+  // How often a caller has woken the writer so far.
+  uint64_t Wakeups() const;
 
  private:
-  struct Block;  // a 16-bit byte count followed by the bytes
+  struct Block;  // byte count and size, then the time stamp and the text
 
   Block* TakeBlockLocked(size_t n);  // from the free pool or the heap
+  void StampLocked(const platform::WallTime& now, char* out);
   void WriterLoop();
   void WriteQueuedLocked(platform::UniqueLock& lock);
+  void WriteBatch();
 
   platform::Clock& clock_;
   DebugSink debug_sink_;  // null: no debugger copy
+  std::unique_ptr<LogFile> own_file_;  // the platform's file, unless a test gave one
+  LogFile& file_;                      // used by the writer thread only
 
   platform::Mutex lifecycle_mutex_;  // serialises Open's start of the writer and Stop
 
@@ -108,11 +139,21 @@ class OperationLog {
   std::vector<Block*> free_pool_;  // taken and refilled at the back
   int16_t largest_block_ = 128;
   bool writing_ = false;          // the writer holds blocks taken off queue_
+  bool writer_waiting_ = false;   // the writer sleeps on wake_ until a line or Stop comes
   bool stop_ = false;             // Stop asks the writer to end once the queue is empty
   bool writer_running_ = false;   // writer_ was started and not yet joined
+  uint64_t wakeups_ = 0;          // times a caller notified wake_
+  int64_t stamp_second_ = INT64_MIN;  // the wall-clock second stamp_prefix_ shows
+  char stamp_prefix_[16] = {};        // "[hh:mm:ss." of that second
+  platform::CondVar wake_;        // the writer waits here for a line or Stop
   platform::CondVar idle_;        // signalled when the writer empties the queue or ends
 
-  platform::Event wake_{platform::Event::Reset::kAuto};  // set after each queuing and by Stop
+  // The writer thread's own: blocks of the batch being written, the batch's
+  // bytes and the path of the file it has open (all keep their capacity).
+  std::vector<Block*> batch_;
+  std::vector<char> batch_bytes_;
+  std::string open_path_;
+
   platform::Thread writer_;  // runs WriterLoop; started by Open, joined by Stop (both under lifecycle_mutex_)
 };
 

@@ -141,7 +141,7 @@ void Transport::StartReceiveThread() {
   receiver_.Join();
   std::shared_ptr<SharedSocket> connection = Current();
   if (!connection) return;
-  receiver_ = platform::Thread([this, connection] { ReceiveLoop(connection); });
+  receiver_ = platform::Thread("q6-receive", [this, connection] { ReceiveLoop(connection); });
 }
 
 void Transport::StopReceiveThread() {

@@ -17,6 +17,13 @@ struct LocalTime {
   int millisecond = 0;
 };
 
+// Wall-clock time: whole seconds since 1970-01-01 00:00 UTC and the
+// millisecond within that second.
+struct WallTime {
+  int64_t second = 0;
+  int millisecond = 0;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -27,6 +34,12 @@ class Clock {
   // A fast-moving counter used only as a source of start-up variety.
   virtual uint64_t PerformanceCounter() = 0;
   virtual LocalTime Now() = 0;
+  // Cheaper than Now: no time-zone work. A caller that stamps many lines a
+  // second turns each new second into local time once with LocalTimeAt.
+  virtual WallTime WallNow() = 0;
+  // The local date and time of a wall-clock second (millisecond 0), by the
+  // time-zone rules in force for that second, daylight saving included.
+  virtual LocalTime LocalTimeAt(int64_t second) = 0;
   virtual void SleepMs(uint32_t ms) = 0;
 };
 

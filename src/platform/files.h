@@ -1,8 +1,8 @@
 // Folders and files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,14 +21,29 @@ bool CreateFolder(const std::string& path);
 // The whole content of a file, or nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// A file opened for appending, created when missing ("open always"), shared
-// for reading while it is open.
+// A file opened for appending, created when missing ("open always"),
+// shared for reading while it is open. Owns its handle: closed by Close, by
+// opening another file and when destroyed. Opening allocates nothing, so a
+// writer that opens and closes its file for every batch stays off the heap.
 class AppendFile {
  public:
-  static std::unique_ptr<AppendFile> Open(const std::string& path);
-  virtual ~AppendFile() = default;
-  // Bytes written, or -1 on failure; may write fewer than asked.
-  virtual int64_t Write(const void* data, size_t length) = 0;
+  AppendFile() = default;
+  ~AppendFile() { Close(); }
+  AppendFile(AppendFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+  AppendFile& operator=(AppendFile&& other) noexcept;
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  bool Open(const std::string& path);
+  bool IsOpen() const { return handle_ != kClosed; }
+  void Close();
+  // Bytes written, or -1 on failure (or when no file is open); may write
+  // fewer than asked.
+  int64_t Write(const void* data, size_t length);
+
+ private:
+  static constexpr intptr_t kClosed = -1;  // a file descriptor, or a HANDLE on Windows
+  intptr_t handle_ = kClosed;
 };
 
 }  // namespace q6::platform

@@ -1,11 +1,17 @@
 // Threads. A Thread runs one function; it must be joined or detached before
-// it is destroyed.
+// it is destroyed. The component names each of its threads ("q6-log",
+// "q6-receive", ...) so that a debugger, top or a benchmark reading
+// /proc/self/task tells them apart.
 #pragma once
 
 #include <functional>
 #include <thread>
 
 namespace q6::platform {
+
+// Names the calling thread. Linux keeps the first 15 bytes; on Windows the
+// name is set where the system offers it (Windows 10 and later).
+void SetCurrentThreadName(const char* name);
 
 #ifdef _WIN32
 // On Windows each thread holds a reference to the module that started it and
@@ -15,6 +21,8 @@ class Thread {
  public:
   Thread() = default;
   explicit Thread(std::function<void()> body);
+  // Runs body on a thread named `name` (a string that outlives the thread).
+  Thread(const char* name, std::function<void()> body);
   Thread(Thread&& other) noexcept { *this = std::move(other); }
   Thread& operator=(Thread&& other) noexcept;
   ~Thread() { Detach(); }
@@ -33,6 +41,12 @@ class Thread {
  public:
   Thread() = default;
   explicit Thread(std::function<void()> body) : thread_(std::move(body)) {}
+  // Runs body on a thread named `name` (a string that outlives the thread).
+  Thread(const char* name, std::function<void()> body)
+      : thread_([name, body = std::move(body)] {
+          SetCurrentThreadName(name);
+          body();
+        }) {}
   Thread(Thread&&) = default;
   Thread& operator=(Thread&&) = default;
   ~Thread() { if (thread_.joinable()) thread_.detach(); }

@@ -304,7 +304,7 @@ void Session::TimerTick() {
 void Session::StartTimer() {
   StopTimer();
   timer_stop_.ResetEvent();
-  timer_ = platform::Thread([this] { TimerLoop(); });
+  timer_ = platform::Thread("q6-timer", [this] { TimerLoop(); });
 }
 
 void Session::StopTimer() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "log/log.h"
 #include "log/log_file_name.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
@@ -176,6 +178,117 @@ TEST_F(LogTest, ConcurrentWritersInterleaveOnlyWholeLines) {
     ++count;
   }
   EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST_F(LogTest, StampFollowsTheLocalTimeAcrossEveryBoundary) {
+  ASSERT_TRUE(log_.Open("A123", folder_.Path()));
+  struct Step {
+    platform::LocalTime local;
+    int utc_offset_s;
+    const char* stamp;
+  } steps[] = {
+      {{2026, 4, 13, 9, 5, 3, 7}, 0, "[ 9:05:03.007] "},
+      {{2026, 4, 13, 9, 5, 3, 999}, 0, "[ 9:05:03.999] "},  // same second: only the milliseconds move
+      {{2026, 4, 13, 9, 5, 4, 0}, 0, "[ 9:05:04.000] "},
+      {{2026, 4, 13, 9, 5, 59, 500}, 0, "[ 9:05:59.500] "},
+      {{2026, 4, 13, 9, 6, 0, 1}, 0, "[ 9:06:00.001] "},
+      {{2026, 4, 13, 9, 59, 59, 999}, 0, "[ 9:59:59.999] "},
+      {{2026, 4, 13, 10, 0, 0, 0}, 0, "[10:00:00.000] "},
+      // Summer time ends: one wall-clock second later the local clock
+      // shows an hour earlier.
+      {{2026, 10, 25, 2, 59, 59, 900}, 7200, "[ 2:59:59.900] "},
+      {{2026, 10, 25, 2, 0, 0, 100}, 3600, "[ 2:00:00.100] "},
+  };
+  std::string expected;
+  for (const Step& step : steps) {
+    clock_.SetLocalTime(step.local, step.utc_offset_s);
+    log_.Write(kLogTrace, "x\r\n");
+    expected += std::string(step.stamp) + "x\r\n";
+  }
+  EXPECT_EQ(Written(), expected);
+}
+
+// Stands in for the log file: writes through to the real file, records
+// every open and write, and can hold the writer inside a write.
+class RecordingFile : public LogFile {
+ public:
+  bool Open(const std::string& path) override {
+    ++opens_;
+    return file_.Open(path);
+  }
+  int64_t Write(const char* data, size_t length) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    writes_.emplace_back(data, length);
+    writing_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !held_; });
+    writing_ = false;
+    return file_.Write(data, length);
+  }
+  void Close() override { file_.Close(); }
+
+  void Hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = true;
+  }
+  void WaitUntilHeldInWrite() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return writing_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  int Opens() const { return opens_; }
+  std::vector<std::string> Writes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writes_;
+  }
+
+ private:
+  platform::AppendFile file_;  // used by the writer thread only
+  std::atomic<int> opens_{0};
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable changed_;
+  std::vector<std::string> writes_;
+  bool held_ = false;
+  bool writing_ = false;
+};
+
+TEST(LogWriter, WakesOnlyWhenTheQueueFillsAndWritesEachBatchWithOneOpenAndOneWrite) {
+  testing::FakeClock clock;
+  clock.SetLocalTime({2026, 4, 13, 9, 5, 3, 7});
+  testing::TempFolder folder;
+  RecordingFile file;
+  OperationLog log(clock, [](const char*) {}, &file);
+  ASSERT_TRUE(log.Open("A123", folder.Path()));
+  log.Write(kLogTrace, "settle\r\n");
+  log.WaitUntilWritten();  // the writer now waits for the next line
+  const uint64_t woken = log.Wakeups();
+
+  file.Hold();
+  log.Write(kLogTrace, "first\r\n");  // empty queue, waiting writer: woken
+  file.WaitUntilHeldInWrite();
+  std::string batch;
+  for (int i = 0; i < 10; ++i) {
+    log.Write(kLogTrace, "line %d\r\n", i);  // the writer is busy: not woken
+    batch += "[ 9:05:03.007] line " + std::to_string(i) + "\r\n";
+  }
+  file.Release();
+  log.WaitUntilWritten();
+  EXPECT_EQ(log.Wakeups(), woken + 1);
+  // One open for the pass that wrote "first" and then the ten lines queued
+  // meanwhile, in one write.
+  EXPECT_EQ(file.Opens(), 2);
+  EXPECT_EQ(file.Writes(), (std::vector<std::string>{"[ 9:05:03.007] settle\r\n", "[ 9:05:03.007] first\r\n", batch}));
+
+  log.Write(kLogTrace, "later\r\n");  // the queue emptied and the file closed meanwhile
+  log.WaitUntilWritten();
+  EXPECT_EQ(log.Wakeups(), woken + 2);
+  EXPECT_EQ(file.Opens(), 3);
+  EXPECT_EQ(ReadFile(log.FilePath()), "[ 9:05:03.007] settle\r\n[ 9:05:03.007] first\r\n" + batch +
+                                          "[ 9:05:03.007] later\r\n");
 }
 
 }  // namespace

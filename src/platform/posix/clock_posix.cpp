@@ -30,6 +30,18 @@ class PosixClock final : public Clock {
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                      parts.tm_min,         parts.tm_sec,     static_cast<int>(tv.tv_usec / 1000)};
   }
+  WallTime WallNow() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return WallTime{static_cast<int64_t>(ts.tv_sec), static_cast<int>(ts.tv_nsec / 1000000)};
+  }
+  LocalTime LocalTimeAt(int64_t second) override {
+    tm parts;
+    time_t secs = static_cast<time_t>(second);
+    localtime_r(&secs, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                     parts.tm_min,         parts.tm_sec,     0};
+  }
   void SleepMs(uint32_t ms) override {
     timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0) {

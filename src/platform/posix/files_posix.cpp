@@ -13,30 +13,36 @@ bool CreateFolder(const std::string& path) {
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-class PosixAppendFile final : public AppendFile {
- public:
-  explicit PosixAppendFile(int fd) : fd_(fd) {}
-  ~PosixAppendFile() override { ::close(fd_); }
-  int64_t Write(const void* data, size_t length) override {
-    ssize_t n;
-    do {
-      n = ::write(fd_, data, length);
-    } while (n < 0 && errno == EINTR);
-    return n;
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
   }
+  return *this;
+}
 
- private:
-  int fd_;
-};
+bool AppendFile::Open(const std::string& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  handle_ = fd;
+  return true;
+}
 
-}  // namespace
+void AppendFile::Close() {
+  if (handle_ == kClosed) return;
+  ::close(static_cast<int>(handle_));
+  handle_ = kClosed;
+}
 
-std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  return std::make_unique<PosixAppendFile>(fd);
+int64_t AppendFile::Write(const void* data, size_t length) {
+  if (handle_ == kClosed) return -1;
+  ssize_t n;
+  do {
+    n = ::write(static_cast<int>(handle_), data, length);
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 }  // namespace q6::platform

@@ -11,30 +11,36 @@ bool CreateFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-namespace {
-
-class WindowsAppendFile final : public AppendFile {
- public:
-  explicit WindowsAppendFile(HANDLE file) : file_(file) {}
-  ~WindowsAppendFile() override { CloseHandle(file_); }
-  int64_t Write(const void* data, size_t length) override {
-    DWORD written = 0;
-    DWORD ask = length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(length);
-    if (!WriteFile(file_, data, ask, &written, nullptr)) return -1;
-    return written;
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
   }
+  return *this;
+}
 
- private:
-  HANDLE file_;
-};
-
-}  // namespace
-
-std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path) {
+bool AppendFile::Open(const std::string& path) {
+  Close();
   HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<WindowsAppendFile>(file);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+void AppendFile::Close() {
+  if (handle_ == kClosed) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kClosed;
+}
+
+int64_t AppendFile::Write(const void* data, size_t length) {
+  if (handle_ == kClosed) return -1;
+  DWORD written = 0;
+  DWORD ask = length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(length);
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle_), data, ask, &written, nullptr)) return -1;
+  return written;
 }
 
 }  // namespace q6::platform

@@ -46,6 +46,28 @@ unsigned __stdcall Run(void* argument) {
 
 }  // namespace
 
+void SetCurrentThreadName(const char* name) {
+  // SetThreadDescription exists from Windows 10 (1607) on: looked up, so
+  // that the component still loads on older systems.
+  using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  static const auto set_description = reinterpret_cast<SetDescription>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetThreadDescription")));
+  if (set_description == nullptr || name == nullptr) return;
+  wchar_t wide[64];
+  size_t i = 0;
+  for (; name[i] != '\0' && i + 1 < sizeof wide / sizeof wide[0]; ++i) {
+    wide[i] = static_cast<unsigned char>(name[i]);  // thread names are ASCII
+  }
+  wide[i] = L'\0';
+  set_description(GetCurrentThread(), wide);
+}
+
+Thread::Thread(const char* name, std::function<void()> body)
+    : Thread([name, body = std::move(body)] {
+        SetCurrentThreadName(name);
+        body();
+      }) {}
+
 Thread::Thread(std::function<void()> body) {
   auto start = std::make_unique<Start>();
   start->body = std::move(body);
