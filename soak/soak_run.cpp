@@ -58,8 +58,9 @@ constexpr size_t kRecallWidth = 245, kRecallNumber = 41, kRecallSequence = 46, k
 // Pushed report (223 bytes): the same order number, sequence and fill number.
 constexpr size_t kPushNumber = 27, kPushSequence = 32, kPushFill = 88;
 constexpr size_t kNumberWidth = 5, kSequenceWidth = 6, kFillWidth = 20;
-// The start of the fault thread's own reports: the sandbox pushes them as
-// told and keeps no record of them for the recall.
+// The start of the fault thread's own reports. The sandbox keeps them for
+// the recall like its trades' reports; a tag in the fill-number field tells
+// them apart there too.
 constexpr char kOwnPush[] = "9602SOAKPUSH";
 
 // What tells one report from another in both forms: reply code and record
@@ -329,9 +330,11 @@ void Soak::Faults() {
   int64_t next_progress = 5000;
   while (!callers_done_) {
     // Reports of our own between the fills' reports, at any moment.
-    char push[64];
-    std::snprintf(push, sizeof push, "push %s %s%08d", kUser, kOwnPush, ++tag);
-    sandbox_.Command(push);
+    char fill_tag[16];
+    std::snprintf(fill_tag, sizeof fill_tag, "OWN%08d", ++tag);
+    std::string own(kOwnPush);
+    own.resize(kPushFill, ' ');
+    sandbox_.Command(std::string("report ") + kUser + " " + own + fill_tag);
     if (next < at.size() && finished_ >= at[next] && last_success_ms_ > last_fault_ms) {
       Fault(random);
       last_fault_ms = MsSince(start_);
