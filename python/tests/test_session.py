@@ -161,6 +161,10 @@ def test_dropped_connection_is_seen_and_the_session_carries_on(session: q6.Sessi
 
 
 def test_order_in_doubt_is_settled_through_the_recall(session: q6.Session, sim: Sim) -> None:
+    # The sandbox reads a connection's frames in order but takes control
+    # commands on another thread: a query answered first shows that the
+    # certificate's frames were read, so the drop counts the order itself.
+    session.holdings(STOCK)
     # The connection closes when the order arrives, before any answer.
     assert sim.control(f"drop {USER} after 1").startswith("OK")
     with pytest.raises(q6.OrderInDoubt) as doubt:
