@@ -11,8 +11,13 @@ namespace {
 
 // A reply on loopback or a quiet LAN comes back within microseconds, and a
 // sleeping thread takes several to wake: a waiter first spins this many
-// rounds (a few microseconds), looking at its word, then sleeps on it.
-constexpr int kSpinRounds = 2000;
+// rounds (about two microseconds), looking at its word, then yields the
+// processor this many times (to the receive thread, when it shares the
+// processor), then sleeps on the word. Spinning longer keeps a processor
+// from the threads that make the reply (on two processors, the receive
+// thread and the server's).
+constexpr int kSpinRounds = 200;
+constexpr int kYieldRounds = 200;
 
 // One spinner for every two processors, at least one, so that spinners
 // never crowd out the receive thread that fills their slots.
@@ -135,6 +140,9 @@ ReplySlots::Snapshot ReplySlots::WaitFilled(int seq, uint64_t generation, int64_
     if (spinners_.fetch_add(1, std::memory_order_acq_rel) < MaxSpinners()) {
       for (int round = 0; round < kSpinRounds && slot.word.load(std::memory_order_acquire) == seen; ++round) {
         CpuRelax();
+      }
+      for (int round = 0; round < kYieldRounds && slot.word.load(std::memory_order_acquire) == seen; ++round) {
+        std::this_thread::yield();
       }
     }
     spinners_.fetch_sub(1, std::memory_order_acq_rel);
