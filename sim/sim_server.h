@@ -74,6 +74,9 @@ class Server {
   // those).
   // Returns the number of connections reached.
   int Push(const std::string& user, std::string_view record);
+  // The same, and keeps the record for the user's report recall, as the
+  // reports of the sandbox's own trading are kept.
+  int PushReport(const std::string& user, std::string_view record);
   // Shuts the user's connections down now; returns how many.
   int Drop(const std::string& user);
   // The user's connection closes when the frames-th further frame from the

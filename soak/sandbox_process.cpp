@@ -161,6 +161,9 @@ void SandboxProcess::TraceLine(const std::string& line) {
   if (rest == " dropped on command" || rest == " closed") {
     CountAtDrop(recent, &ledger_);
     recent_.erase(connection);
+    // The connection is shut: a push traced on it from now on cannot reach
+    // the client (its write fails, or is discarded unread).
+    failing_.insert(connection);
     return;
   }
   if (rest == " send failed") {

@@ -22,12 +22,14 @@ namespace q6soak {
 // What the trace says about pushed reports, by report key (see ReportKey).
 struct PushLedger {
   std::map<std::string, int> delivered;  // written to an open connection
-  std::map<std::string, int> failed;     // traced after a write to that connection failed
+  // Traced after a write to that connection failed or after the sandbox
+  // dropped or closed it: never reached the client.
+  std::map<std::string, int> failed;
   // Written less than kAtDropMs before the sandbox dropped or closed that
   // connection or a write to it failed: the bytes may still have been in
   // flight, and a connection closed with unread requests is reset, which
-  // discards them at the client. Counted apart; their fate is reported, not
-  // required.
+  // discards them at the client. Such a report must come back through the
+  // recall when it is not in the store.
   std::map<std::string, int> at_drop;
   int not_pushed = 0;                    // no connection registered for reports at that moment
   int logins = 0;                        // logins the sandbox accepted (session starts and reconnections)
@@ -80,7 +82,7 @@ class SandboxProcess {
 
   // Used by Pushes only.
   PushLedger ledger_;
-  std::set<std::string> failing_;  // connections with a failed write
+  std::set<std::string> failing_;  // connections with a failed write, or shut by the sandbox
   // connection -> its recent pushes (time of day in ms, key)
   std::map<std::string, std::deque<std::pair<int64_t, std::string>>> recent_;
 };

@@ -37,14 +37,17 @@ void PrintSummary(const q6soak::Options& o, const q6soak::Outcome& r) {
   Row("  not accepted", r.in_doubt_not_accepted);
   Row("orders in the sandbox's book", r.book_orders);
   Row("reports recalled (get_response)", r.recalled);
-  Row("reports pushed to an open connection", r.pushed);
-  Row("  writes failed (connection going)", r.push_writes_failed);
-  Row("  written < 200 ms before a drop", std::to_string(r.pushed_at_drop) + " (" + std::to_string(r.lost_at_drop) +
-                                            " of them lost)");
-  Row("  not pushed (none registered)", r.not_pushed);
-  Row("reports received from the store", r.received);
-  Row("reports lost", r.lost);
-  Row("reports duplicated", r.duplicated);
+  Row("reports the sandbox pushed", r.pushed);
+  Row("  taken from the store", r.in_store);
+  Row("  in flight at a drop, back through the recall", std::to_string(r.via_recall) + " (" +
+                                                        std::to_string(r.via_recall_never_written) +
+                                                        " of them never written: the write failed)");
+  Row("  own reports never written (write failed)", r.own_never_written);
+  Row("  unaccounted", r.unaccounted);
+  Row("  (in flight at a drop, of all)", r.in_flight);
+  Row("reports not pushed (none registered)", r.not_pushed);
+  Row("records taken from the store", r.received);
+  Row("reports taken more often than written", r.duplicated);
   Row("drops (silences, delays)", std::to_string(r.drops_done) + " (" + std::to_string(r.silences) + ", " +
                                       std::to_string(r.delays) + ")");
   Row("reconnections (by the component)", r.reconnections);

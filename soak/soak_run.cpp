@@ -52,8 +52,25 @@ constexpr int64_t kSessionGoneMs = 5000;
 // number, status, message.
 constexpr size_t kAckSize = 149;
 constexpr size_t kAckSequence = 38, kAckNumber = 66, kAckStatus = 85, kAckMessage = 87;
-// Recalled report (245 bytes): order number, sequence, quantity.
-constexpr size_t kRecallWidth = 245, kRecallNumber = 41, kRecallQuantity = 93;
+// Recalled report (245 bytes): order number, sequence, quantity, fill number.
+constexpr size_t kRecallWidth = 245, kRecallNumber = 41, kRecallSequence = 46, kRecallQuantity = 93,
+                 kRecallFill = 105;
+// Pushed report (223 bytes): the same order number, sequence and fill number.
+constexpr size_t kPushNumber = 27, kPushSequence = 32, kPushFill = 88;
+constexpr size_t kNumberWidth = 5, kSequenceWidth = 6, kFillWidth = 20;
+// The start of the fault thread's own reports. The sandbox keeps them for
+// the recall like its trades' reports; a tag in the fill-number field tells
+// them apart there too.
+constexpr char kOwnPush[] = "9602SOAKPUSH";
+
+// What tells one report from another in both forms: reply code and record
+// type, order number, sequence and fill number.
+std::string RecallIdentity(std::string_view record, size_t number, size_t sequence, size_t fill) {
+  std::string padded(record.substr(0, std::min(record.size(), fill + kFillWidth)));
+  padded.resize(fill + kFillWidth, ' ');
+  return padded.substr(0, 4) + padded.substr(number, kNumberWidth) + padded.substr(sequence, kSequenceWidth) +
+         padded.substr(fill, kFillWidth);
+}
 
 int64_t MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
@@ -117,7 +134,7 @@ class Soak {
   void Faults();
   void Fault(std::mt19937& random);
   void ResolveAndCheck(const std::string& recall, const std::string& book);
-  void CheckReports();
+  void CheckReports(const std::string& recall);
   void Fail(const std::string& what) { out_.failures.push_back(what); }
 
   const Options options_;
@@ -313,9 +330,11 @@ void Soak::Faults() {
   int64_t next_progress = 5000;
   while (!callers_done_) {
     // Reports of our own between the fills' reports, at any moment.
-    char push[64];
-    std::snprintf(push, sizeof push, "push %s 9602SOAKPUSH%08d", kUser, ++tag);
-    sandbox_.Command(push);
+    char fill_tag[16];
+    std::snprintf(fill_tag, sizeof fill_tag, "OWN%08d", ++tag);
+    std::string own(kOwnPush);
+    own.resize(kPushFill, ' ');
+    sandbox_.Command(std::string("report ") + kUser + " " + own + fill_tag);
     if (next < at.size() && finished_ >= at[next] && last_success_ms_ > last_fault_ms) {
       Fault(random);
       last_fault_ms = MsSince(start_);
@@ -370,7 +389,8 @@ Outcome Soak::Run() {
     return out_;
   }
   std::thread consumer([this, event] { Consumer(event); });
-  sample_after_ = std::min(1000, std::max(1, options_.orders / 10));
+  // Warm-up: the first quarter of the orders, at most 1,000.
+  sample_after_ = std::min(1000, std::max(1, options_.orders / 4));
   out_.rss_sample_after = sample_after_;
   last_success_ms_ = MsSince(start_);
   std::thread faults([this] { Faults(); });
@@ -434,7 +454,7 @@ Outcome Soak::Run() {
   else Fail("the sandbox did not list its protocol violations: " + violations);
   if (out_.violations) Fail("the sandbox saw protocol violations: " + violations.substr(0, 2000));
   ResolveAndCheck(recall, book);
-  CheckReports();
+  CheckReports(recall);
   if (after.threads > before.threads)
     Fail("threads left after log_out: " + std::to_string(after.threads - before.threads) + " (threads now: " +
          ThreadNames() + ")");
@@ -544,48 +564,64 @@ void Soak::ResolveAndCheck(const std::string& recall, const std::string& book) {
          std::to_string(accepted));
 }
 
-// Every report the sandbox wrote to an open connection is taken from the
-// store exactly once.
-void Soak::CheckReports() {
+// Every report the sandbox pushed reached the caller: taken from the store
+// once for each write made well before a drop (a report pushed to two
+// connections, the old one going and the new one, may arrive once or
+// twice), or, when every write of it was in flight at a drop (the bytes may
+// never have reached the component) or failed, given back by the recall
+// after the reconnection. The fault thread's own reports, which the sandbox
+// keeps no record of, have no recall: those whose every write failed never
+// left the sandbox and are only counted. Anything else is unaccounted, and
+// fails the run.
+void Soak::CheckReports(const std::string& recall) {
   const PushLedger ledger = sandbox_.Pushes();
   out_.not_pushed = ledger.not_pushed;
   out_.reconnections = std::max(0, ledger.logins - 1 - out_.session_restarts);
+  std::set<std::string> recalled;
+  if (recall.size() >= 5) {
+    for (size_t at = 5; at + kRecallWidth <= recall.size(); at += kRecallWidth)
+      recalled.insert(RecallIdentity(std::string_view(recall).substr(at, kRecallWidth), kRecallNumber,
+                                     kRecallSequence, kRecallFill));
+  }
   std::lock_guard<std::mutex> lock(store_mutex_);
   out_.received = static_cast<int>(stored_.size());
   std::unordered_map<uint64_t, int> stored;
   for (uint64_t h : stored_) ++stored[h];
-  auto taken = [&stored](const std::string& key) {
-    auto s = stored.find(KeyHash(key));
-    return s == stored.end() ? 0 : s->second;
+  struct Writes {
+    int delivered = 0, at_drop = 0, failed = 0;
   };
-  std::unordered_map<uint64_t, int> written;  // every write the sandbox made, whatever became of it
-  for (const auto* m : {&ledger.delivered, &ledger.failed, &ledger.at_drop})
-    for (const auto& [key, n] : *m) written[KeyHash(key)] += n;
-  for (const auto& [key, n] : ledger.delivered) {
-    out_.pushed += n;
-    const int got = taken(key);
-    const int also = (ledger.at_drop.count(key) ? ledger.at_drop.at(key) : 0) +
-                     (ledger.failed.count(key) ? ledger.failed.at(key) : 0);
-    if (got < n) out_.lost += n - got;
-    if (got > n + also) out_.duplicated += got - n - also;
+  std::map<std::string, Writes> pushed;
+  for (const auto& [key, n] : ledger.delivered) pushed[key].delivered += n;
+  for (const auto& [key, n] : ledger.at_drop) pushed[key].at_drop += n;
+  for (const auto& [key, n] : ledger.failed) pushed[key].failed += n;
+  std::string examples;
+  int shown = 0;
+  for (const auto& [key, w] : pushed) {
+    auto s = stored.find(KeyHash(key));
+    const int got = s == stored.end() ? 0 : s->second;
+    if (s != stored.end()) stored.erase(s);
+    ++out_.pushed;
+    if (w.delivered == 0) ++out_.in_flight;
+    if (got > w.delivered + w.at_drop) out_.duplicated += got - w.delivered - w.at_drop;
+    if (got >= w.delivered && got > 0) {
+      ++out_.in_store;
+    } else if (w.delivered == 0 && recalled.count(RecallIdentity(key, kPushNumber, kPushSequence, kPushFill))) {
+      ++out_.via_recall;
+      if (w.at_drop == 0) ++out_.via_recall_never_written;
+    } else if (w.delivered == 0 && w.at_drop == 0 && StartsWith(key, kOwnPush)) {
+      ++out_.own_never_written;
+    } else {
+      ++out_.unaccounted;
+      if (shown++ < 3)
+        examples += "\n      [" + key + "] written " + std::to_string(w.delivered) + ", " + std::to_string(w.at_drop) +
+                    " at a drop, " + std::to_string(w.failed) + " failed; taken " + std::to_string(got);
+    }
   }
-  for (const auto& [key, n] : ledger.failed) out_.push_writes_failed += n;
-  for (const auto& [key, n] : ledger.at_drop) {
-    out_.pushed_at_drop += n;
-    const int delivered = ledger.delivered.count(key) ? ledger.delivered.at(key) : 0;
-    const int got = taken(key);
-    if (got < n + delivered) out_.lost_at_drop += std::min(n, n + delivered - got);
-  }
-  for (const auto& [hash, n] : stored)
-    if (!written.count(hash)) out_.duplicated += n;  // never written like this
-  if (out_.lost) {
-    std::string which;
-    int shown = 0;
-    for (const auto& [key, n] : ledger.delivered)
-      if (taken(key) < n && shown++ < 3) which += "\n      [" + key + "]";
-    Fail(std::to_string(out_.lost) + " pushed reports never reached the store, e.g." + which);
-  }
-  if (out_.duplicated) Fail(std::to_string(out_.duplicated) + " reports reached the store more often than pushed");
+  for (const auto& [hash, n] : stored) out_.duplicated += n;  // never written like this
+  if (out_.unaccounted)
+    Fail(std::to_string(out_.unaccounted) + " reports the sandbox pushed reached the caller neither through the "
+         "store nor through the recall, e.g." + examples);
+  if (out_.duplicated) Fail(std::to_string(out_.duplicated) + " reports reached the store more often than written");
   if (out_.drops_done < options_.drops)
     Fail("only " + std::to_string(out_.drops_done) + " of " + std::to_string(options_.drops) +
          " drops were made before the orders ran out");

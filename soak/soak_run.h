@@ -32,14 +32,19 @@ struct Outcome {
   int in_doubt_not_accepted = 0;
   int64_t p50_ms = 0, p99_ms = 0, max_ms = 0;
   // Reports.
-  int pushed = 0;                           // written by the sandbox to an open connection
-  int push_writes_failed = 0;               // the sandbox's write failed (connection going down)
-  int pushed_at_drop = 0;                   // written just before the sandbox dropped the connection
-  int lost_at_drop = 0;                     // of those, never taken from the store
+  // Every report the sandbox pushed reached the caller in one of two ways,
+  // or is unaccounted (a failure). Counted by report, however many
+  // connections it was pushed to.
+  int pushed = 0;                           // reports the sandbox pushed to a connection
+  int in_flight = 0;                        // of those, written only at a drop or not at all (see PushLedger)
+  int in_store = 0;                         // taken from the response store
+  int via_recall = 0;                       // in flight, not in the store, back through get_response
+  int via_recall_never_written = 0;         // of those, every write had failed at the sandbox
+  int own_never_written = 0;                // the fault thread's own, every write failed: never left the sandbox
+  int unaccounted = 0;
+  int duplicated = 0;                       // takes beyond the writes
   int not_pushed = 0;                       // no connection registered for reports then
-  int received = 0;                         // taken from the response store
-  int lost = 0;
-  int duplicated = 0;
+  int received = 0;                         // records taken from the response store
   int recalled = 0;
   // Faults and the session.
   int drops_done = 0;

@@ -16,7 +16,7 @@ namespace q6sim {
 namespace {
 
 constexpr const char kHelp[] =
-    "OK commands: push <user> <text> | pushhex <user> <hex> | drop <user> [after <n>] | delay <ms> | "
+    "OK commands: push <user> <text> | pushhex <user> <hex> | report <user> <text> | drop <user> [after <n>] | delay <ms> | "
     "silence on|off | badhandle <user> | corrupt <user> [truncated] | oversize <user> | refuse <tr> <code> | "
     "reply <tr> [<text>] | price <code> <price> | walk <code> <from> <to> <step> <ms> | "
     "fill <order> [<quantity>] [<price>] | prices | fills | received [<user>] | receivedhex [<user>] | exams | "
@@ -158,7 +158,7 @@ std::string RunControlCommand(Server& server, std::string_view line) {
   std::string_view rest = line;
   const std::string command(Word(&rest));
   if (command == "help") return kHelp;
-  if (command == "push" || command == "pushhex") {
+  if (command == "push" || command == "pushhex" || command == "report") {
     std::string user = NormalizeUserId(Word(&rest));
     if (user.empty() || rest.empty()) return "ERR usage: " + command + " <user> <record>";
     std::string record;
@@ -167,7 +167,7 @@ std::string RunControlCommand(Server& server, std::string_view line) {
     } else {
       record = PadReportRecord(q6::platform::Utf8ToCp950(rest));
     }
-    return Pushed(server.Push(user, record));
+    return Pushed(command == "report" ? server.PushReport(user, record) : server.Push(user, record));
   }
   if (command == "drop") {
     std::string user = NormalizeUserId(Word(&rest));

@@ -24,6 +24,11 @@ uint16_t Server::ControlPort() const { return core_->PortOf(ServerCore::Kind::kC
 int Server::Push(const std::string& user, std::string_view record) {
   return core_->Push(NormalizeUserId(user), record);
 }
+int Server::PushReport(const std::string& user, std::string_view record) {
+  const std::string id = NormalizeUserId(user);
+  core_->LogReports({UserReport{id, std::string(record)}});
+  return core_->Push(id, record);
+}
 int Server::Drop(const std::string& user) { return core_->Drop(NormalizeUserId(user)); }
 void Server::DropAfter(const std::string& user, int frames) { core_->faults().DropAfter(NormalizeUserId(user), frames); }
 void Server::SetDelay(uint32_t ms) { core_->faults().SetDelay(ms); }

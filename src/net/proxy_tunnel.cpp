@@ -104,7 +104,8 @@ std::string Narrow(const std::u16string& line) {
 
 int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
                      std::string_view credentials, OperationLog& log, platform::Clock& clock,
-                     const ProxyLimits& limits, int* socket_error) {
+                     const ProxyLimits& limits, const std::function<bool()>& ended,
+                     int* socket_error) {
   *socket_error = 0;
   const uint64_t t0 = clock.TickCount64();
   const auto left = [&] { return limits.whole_ms - static_cast<int64_t>(clock.TickCount64() - t0); };
@@ -114,6 +115,7 @@ int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
   }
   // The first byte, within the limit.
   for (;;) {
+    if (ended && ended()) return -1;
     if (left() <= 0) {
       log.Write(kLogConnection, "(%d): Proxy Result :\r\n%s\r\n", __LINE__, "");
       return 0;
@@ -131,6 +133,7 @@ int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
   // A proxy that keeps talking after a head that never ends is cut off: the
   // head's bound and the whole limit both bound how long this reads.
   while (!head.Overflowed()) {
+    if (ended && ended()) return -1;
     if (left() <= 0) {
       in_time = false;
       break;

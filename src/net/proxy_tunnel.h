@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,9 +74,13 @@ struct ProxyLimits {
 // closes, all within whole_ms: a proxy that never answers, or trickles an
 // answer that never ends, holds nobody longer. Returns the HTTP status, 0
 // when the answer is not HTTP (or never ends its head, or did not come in
-// time), -1 on a socket failure (*socket_error gets its number).
+// time), -1 on a socket failure (*socket_error gets its number) or when
+// `ended` (may be empty), asked before every wait step, said so
+// (*socket_error 0): shutting the socket does not wake a wait on every
+// platform, so whoever started the exchange can end it within one step.
 int ConnectHttpProxy(platform::SocketHandle s, std::string_view host, int port,
                      std::string_view credentials, OperationLog& log, platform::Clock& clock,
-                     const ProxyLimits& limits, int* socket_error);
+                     const ProxyLimits& limits, const std::function<bool()>& ended,
+                     int* socket_error);
 
 }  // namespace q6::net

@@ -153,6 +153,9 @@ class Transport {
   // Sets g_sSocketError for a proxy that could not be reached.
   void ReportProxyUnreached(ConnectOutcome outcome, int error);
   void Abandon(const std::shared_ptr<SharedSocket>& fresh);
+  // Whether a Disconnect came since `ticket` (the count when a connection
+  // began): asked between the wait steps of a connection being made.
+  bool DisconnectedSince(uint64_t ticket) const;
   // Makes `fresh` the connection unless a Disconnect came since `ticket`.
   bool Install(const std::shared_ptr<SharedSocket>& fresh, uint64_t ticket);
   // Drops `which` (shutting it); tells the session only when it is current.

@@ -39,10 +39,7 @@ std::shared_ptr<SharedSocket> Transport::OpenPending(uint64_t ticket, uint32_t a
   auto fresh = std::make_shared<SharedSocket>(s, ++connection_ids_);
   // Asked between the wait steps: where shutting the pending socket does not
   // wake the wait (Windows), log_out ends the connect within one step.
-  const auto ended = [this, ticket] {
-    platform::MutexLock lock(connection_mutex_);
-    return disconnects_ != ticket;
-  };
+  const auto ended = [this, ticket] { return DisconnectedSince(ticket); };
   {
     platform::MutexLock lock(connection_mutex_);
     if (disconnects_ != ticket) {  // ended before it began
@@ -62,6 +59,11 @@ std::shared_ptr<SharedSocket> Transport::OpenPending(uint64_t ticket, uint32_t a
   if (*outcome == ConnectOutcome::kFailed && ended()) *outcome = ConnectOutcome::kEnded;
   Abandon(fresh);
   return nullptr;
+}
+
+bool Transport::DisconnectedSince(uint64_t ticket) const {
+  platform::MutexLock lock(connection_mutex_);
+  return disconnects_ != ticket;
 }
 
 void Transport::Abandon(const std::shared_ptr<SharedSocket>& fresh) {
@@ -157,8 +159,11 @@ int Transport::ConnectThroughProxy(uint64_t ticket) {
   }
   const ProxyLimits limits{static_cast<int64_t>(timings_.reply_limit_ms), timings_.proxy_quiet_ms,
                            timings_.wait_step_ms};
+  // As for the connect: log_out ends the exchange within one wait step,
+  // also where shutting the socket does not wake the wait (Windows).
+  const auto ended = [this, ticket] { return DisconnectedSince(ticket); };
   int result = ConnectHttpProxy(fresh->Socket(), server.address, server.port, "", log_, clock_,
-                                limits, &error);
+                                limits, ended, &error);
   log_.Write(kLogConnection, "q6(%d): connect_http_proxy(%s,%d) return %d\r\n", __LINE__,
              server.address.c_str(), server.port, result);
   if (result == 407) {
@@ -172,7 +177,7 @@ int Transport::ConnectThroughProxy(uint64_t ticket) {
       return -1;
     }
     result = fresh ? ConnectHttpProxy(fresh->Socket(), server.address, server.port,
-                                      server.proxy_auth, log_, clock_, limits, &error)
+                                      server.proxy_auth, log_, clock_, limits, ended, &error)
                    : -1;
   }
   if (result >= 200 && result <= 299 && Install(fresh, ticket)) {

@@ -111,12 +111,15 @@ class FullListener {
     listener_ = platform::ListenLoopback(0, &port_, 0);
     uint32_t loopback = 0;
     platform::ParseIPv4("127.0.0.1", &loopback);
-    // Fill the queue until a connect stalls (the first one beyond it).
+    // Fill the queue until a connect stalls (the first one beyond it). A
+    // queued connect completes at once, but a busy machine (or wine) may be
+    // slow to say so: a connect counts as stalled only after a generous
+    // wait, which the system's first retry (after a second) cannot pass.
     for (int i = 0; i < 8 && !stalls_; ++i) {
       const platform::SocketHandle s = platform::OpenTcpSocket();
       queued_.push_back(s);
       const int started = platform::StartConnectIPv4(s, loopback, port_);
-      stalls_ = started == 0 && platform::WaitConnected(s, 200) == 0;
+      stalls_ = started == 0 && platform::WaitConnected(s, 2000) == 0;
     }
   }
   ~FullListener() {
@@ -134,10 +137,11 @@ class FullListener {
   bool stalls_ = false;
 };
 
-// Polls a condition with short real sleeps, for at most ~10 s: for things
-// another thread does promptly (never used to let a time-out pass).
+// Polls a condition with short real sleeps, for at most ~30 s: for things
+// another thread does promptly, however loaded the machine (never used to
+// let a time-out pass).
 inline bool Eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

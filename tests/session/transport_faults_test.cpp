@@ -33,7 +33,32 @@ enum class Mode {
   kLogOutWhileStalledConnect,  // the same, and log_out from another thread
 };
 
+// A fake clock that counts how often it is read: a call that waits out a
+// limit reads it once per wait step.
+class CountingClock : public FakeClock {
+ public:
+  uint32_t TickCount() override {
+    ++reads_;
+    return FakeClock::TickCount();
+  }
+  uint64_t TickCount64() override {
+    ++reads_;
+    return FakeClock::TickCount64();
+  }
+  uint64_t Reads() const { return reads_.load(); }
+
+ private:
+  std::atomic<uint64_t> reads_{0};
+};
+
 // A session over the real transport against scripted loopback peers.
+//
+// The fake clock moves only once the peer has made its last move (from then
+// on the call can only wait for its limit) and only while the call reads
+// the clock, i.e. waits in steps. Moved by real time instead, it ran out
+// the limit of an earlier step (the version check) whenever the machine was
+// slow to schedule the peer or the call, and a call that began its last
+// wait late found the clock stopped short of its limit.
 class FaultRig {
  public:
   FaultRig() {
@@ -46,8 +71,8 @@ class FaultRig {
   }
   ~FaultRig() {
     stop_ = true;
-    if (script_.joinable()) script_.join();
     session_.LogOut();
+    if (script_.joinable()) script_.join();
   }
 
   // Answers the version check and the login as the real server would.
@@ -61,7 +86,9 @@ class FaultRig {
   }
 
   // Runs `call`, moving the fake clock a second at a time while it waits
-  // (when `advance`); returns its text and how far the clock had to move.
+  // (when `advance`, see the class comment); returns its text and how far
+  // the clock had to move. A call that has not ended after a minute of real
+  // time (a hang, whatever the machine's load) is ended with log_out.
   std::pair<std::string, uint64_t> WithinLimit(const std::function<std::string()>& call,
                                                bool advance) {
     auto result = std::async(std::launch::async, [this, call] {
@@ -69,15 +96,21 @@ class FaultRig {
       called_ = true;
       return text;
     });
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
     uint64_t moved = 0;
-    while (advance && result.wait_for(5ms) != std::future_status::ready && moved <= 40'000) {
+    uint64_t reads = clock.Reads();
+    while (result.wait_for(2ms) != std::future_status::ready) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "still waiting after the clock moved " << moved << " ms";
+        stop_ = true;
+        session_.LogOut();
+        break;
+      }
+      // Two reads: the call has come round its wait loop since the last move.
+      if (!advance || !last_move_ || moved > 40'000 || clock.Reads() - reads < 2) continue;
       clock.Advance(1000);
       moved += 1000;
-    }
-    if (result.wait_for(5s) != std::future_status::ready) {
-      ADD_FAILURE() << "still waiting after the clock moved " << moved << " ms";
-      stop_ = true;
-      session_.LogOut();
+      reads = clock.Reads();
     }
     return {result.get(), moved};
   }
@@ -93,7 +126,9 @@ class FaultRig {
       case Mode::kSilentAfterLogin:
         script_ = std::thread([this] {
           server.Accept();
-          AnswerHandshake(2);  // then the accounts query is never answered
+          AnswerHandshake(2);
+          ServerFrame f;
+          if (server.ReadFrame(&f)) last_move_ = true;  // the accounts query, never answered
         });
         break;
       case Mode::kPartialFrame:
@@ -103,6 +138,7 @@ class FaultRig {
           if (!server.ReadFrame(&f)) return;
           auto frame = ReplyFrame(f.tr_code, f.handle, std::string(8, '\0') + "20991231");
           server.SendBytes(std::string(frame.begin(), frame.begin() + 30));
+          last_move_ = true;
         });
         break;
       case Mode::kSilentProxy:
@@ -110,16 +146,23 @@ class FaultRig {
       case Mode::kLogOutWhileConnecting:
         session.server.proxy_address = "127.0.0.1";
         session.server.proxy_port = proxy_.Port();
+        // A trickle must not end by a pause in it: on a busy machine the
+        // peer may be held up longer than any short quiet time.
+        if (mode == Mode::kTricklingProxy) transport.Timings().proxy_quiet_ms = 60'000;
         script_ = std::thread([this, mode] {
           proxy_.Accept();
           char request[512];
           platform::RecvSome(proxy_.Client(), request, sizeof request);
-          if (mode == Mode::kSilentProxy) return;
+          if (mode == Mode::kSilentProxy) {
+            last_move_ = true;
+            return;
+          }
           if (mode == Mode::kLogOutWhileConnecting) {
             session_.LogOut();
             return;
           }
           proxy_.SendBytes("HTTP/1.0 200 OK\r\nX-Slow: ");
+          last_move_ = true;
           while (!stop_ && proxy_.SendBytes("a")) std::this_thread::sleep_for(10ms);
         });
         break;
@@ -131,6 +174,7 @@ class FaultRig {
           return "";
         }
         session.server.port = full_->Port();
+        last_move_ = true;  // nothing answers at all
         if (mode == Mode::kLogOutWhileStalledConnect) {
           // Until the call returns: a log_out before the connect begins
           // does not end it.
@@ -171,7 +215,7 @@ class FaultRig {
 
  private:
 
-  FakeClock clock;
+  CountingClock clock;
   OperationLog log{clock, [](const char*) {}};
   SessionState session;
   LoopbackServer server;
@@ -183,6 +227,7 @@ class FaultRig {
   std::thread script_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> called_{false};
+  std::atomic<bool> last_move_{false};  // the peer is done: only the limit is left
 };
 
 TEST(TransportFaults, EveryCallEndsWithinItsLimit) {

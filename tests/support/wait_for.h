@@ -1,5 +1,7 @@
 // Waits for a condition that another thread makes true, checking it every
-// millisecond up to a bound; true as soon as it holds.
+// millisecond up to a bound; true as soon as it holds. The bound is for a
+// thread that never gets there: a loaded machine (sanitizers, wine, other
+// builds) may hold one that does for seconds.
 #pragma once
 
 #include <chrono>
@@ -8,7 +10,7 @@
 
 namespace q6::testing {
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 5000) {
+inline bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 30000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
