@@ -139,6 +139,7 @@ class OneAccount : public AccountLookup {
   std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const override {
     return AccountRecord{kUser, 'F', std::string(branch), std::string(account), ""};
   }
+  bool AdmitOrder(std::string_view, std::string_view, uint64_t) override { return true; }  // no orders here
 };
 
 // The operation log as the exports pass it (its default mask).
@@ -146,6 +147,7 @@ class QueryLogOver : public queries::QueryLog {
  public:
   explicit QueryLogOver(OperationLog& log) : log_(log) {}
   void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
+  void WriteV(uint32_t level, const char* format, va_list args) override { log_.WriteV(level, format, args); }
   bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
 
  private:

@@ -19,8 +19,7 @@ OrderEntry::OrderEntry(SessionState& session, session::RequestChannel& channel, 
       clock_(clock),
       tokens_(certificates),
       channel_(channel),
-      log_(log),
-      rate_windows_(session.accounts) {}
+      log_(log) {}
 
 orders::SessionFacts OrderEntry::Facts() const {
   const uint32_t flags = session_.flags.Word();
@@ -29,7 +28,7 @@ orders::SessionFacts OrderEntry::Facts() const {
 }
 
 orders::OrderPorts OrderEntry::Ports() {
-  return orders::OrderPorts{session_.accounts, tokens_, channel_, rate_windows_.Current(), clock_, log_};
+  return orders::OrderPorts{session_.accounts, tokens_, channel_, clock_, log_};
 }
 
 }  // namespace q6::api

@@ -1,18 +1,16 @@
 // What the order exports need, wired over the process's parts: the account
 // table, the certificate cache's tokens, the session's channel, the log,
-// the clock and the order-rate windows. The process owns one; the order
+// the clock (the order-rate windows live with the account records). The process owns one; the order
 // exports are the only code that uses it.
 //
 // Threading: any caller thread.
 #pragma once
 
-#include "api/table_bound.h"
 #include "cert/cert_cache.h"
 #include "core/line_log.h"
 #include "core/session_state.h"
 #include "log/log.h"
 #include "orders/order_ports.h"
-#include "orders/rate_window.h"
 #include "platform/clock.h"
 #include "session/request_channel.h"
 
@@ -32,14 +30,12 @@ class ProcessLineLog : public LineLog {
  public:
   explicit ProcessLineLog(OperationLog& log) : log_(log) {}
   void Write(uint32_t level, const std::string& line) override { log_.Write(level, "%s", line.c_str()); }
+  void WriteV(uint32_t level, const char* format, va_list args) override { log_.WriteV(level, format, args); }
   bool Enabled(uint32_t level) const override { return log_.Enabled(level); }
 
  private:
   OperationLog& log_;
 };
-
-// The process's rate windows: a window lives as long as its account record.
-using TableRateWindows = TableBound<orders::RateWindows>;
 
 class OrderEntry {
  public:
@@ -57,7 +53,6 @@ class OrderEntry {
   CacheTokenSource tokens_;
   session::RequestChannel& channel_;
   ProcessLineLog log_;
-  TableRateWindows rate_windows_;
 };
 
 }  // namespace q6::api

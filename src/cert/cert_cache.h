@@ -11,6 +11,19 @@
 // registrations and the worker flags. Nobody waits on an event, calls the
 // signer or talks to the session while holding it.
 //
+// Refilling: a taken token is replaced, but not while orders are going out:
+// the worker signs for an entry that still holds at least half its PRE_CA
+// tokens (the low-water mark) only once no token has been taken for
+// kRefillQuietMs, so that its signing (hundreds of microseconds of
+// processor time) runs between orders instead of beside them. Below the
+// mark, or with an empty queue, it signs at once. In steady state every
+// entry therefore holds PRE_CA tokens again within a few milliseconds of
+// the last order. Tokens are taken oldest first, so the deferral makes no
+// token older: a token's age when it goes out (its text carries its
+// signing tick) is the time since it was signed, which depends on how soon
+// the PRE_CA orders before it come, and has no bound when orders stop (a
+// token made at 10:00 may go out at 13:00), as without the deferral.
+//
 // Waiting: add_acc_ca waits at most registration_wait_ms (3000 ms) for the
 // first token. TakeSignToken waits at most token_wait_ms (10 s) and then
 // fails with "Error: CA": a worker that cannot keep up must not hang an
@@ -57,6 +70,7 @@ class CertCache {
   static constexpr int64_t kRegistrationWaitMs = 3000;
   static constexpr int64_t kTokenWaitMs = 10000;
   static constexpr uint32_t kIdlePollMs = 50;
+  static constexpr uint64_t kRefillQuietMs = 3;
 
   // clock: ticks for the signed text and the worker's idle poll.
   CertCache(platform::Clock& clock, OperationLog& log, Signer& signer, CertSession& session);
@@ -115,6 +129,10 @@ class CertCache {
   // there is none). The worker thread calls it in a loop; tests may call it
   // directly instead of starting the thread.
   bool SignNextToken();
+  // How long the worker leaves the refill for now (0: it signs now): every
+  // entry holds at least the low-water mark (half of PRE_CA, at least 1)
+  // and a token was taken less than kRefillQuietMs ago.
+  uint64_t RefillDeferralMs();
 
   // Diagnostics.
   size_t ReadyTokens(const std::string& key);
@@ -160,6 +178,7 @@ class CertCache {
   std::vector<CaRegistration> registrations_;
   uint64_t session_number_ = 0;  // counts EndSession calls; a replay stops when it changes
   size_t pre_ca_ = kDefaultPreCa;
+  uint64_t last_take_ms_ = 0;  // the tick of the last token taken (0: none yet)
   int64_t registration_wait_ms_ = kRegistrationWaitMs;
   int64_t token_wait_ms_ = kTokenWaitMs;
   bool stop_requested_ = false;

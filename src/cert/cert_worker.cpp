@@ -86,8 +86,24 @@ void CertCache::WorkerLoop() {
       platform::MutexLock lock(mutex_);
       if (stop_requested_) return;
     }
+    if (const uint64_t defer_ms = RefillDeferralMs(); defer_ms > 0) {
+      clock_.SleepMs(static_cast<uint32_t>(defer_ms));
+      continue;
+    }
     if (!SignNextToken()) clock_.SleepMs(kIdlePollMs);
   }
+}
+
+uint64_t CertCache::RefillDeferralMs() {
+  platform::MutexLock lock(mutex_);
+  if (last_take_ms_ == 0) return 0;
+  const uint64_t since = clock_.TickCount64() - last_take_ms_;
+  if (since >= kRefillQuietMs) return 0;
+  const size_t low_water = std::max<size_t>(1, pre_ca_ / 2);
+  for (const auto& [key, entry] : entries_) {
+    if (entry->queue.size() < low_water) return 0;
+  }
+  return kRefillQuietMs - since;
 }
 
 bool CertCache::SignNextToken() {
@@ -155,6 +171,7 @@ CertCache::EntryPtr CertCache::FindLocked(const std::string& key) {
 TokenResult CertCache::PopTokenLocked(Entry& entry) {
   TokenResult result;
   result.status = 0;
+  last_take_ms_ = std::max<uint64_t>(clock_.TickCount64(), 1);
   result.token = std::move(entry.queue.front());
   entry.queue.pop_front();
   if (entry.queue.empty()) entry.ready.ResetEvent();

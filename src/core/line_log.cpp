@@ -6,10 +6,7 @@
 
 namespace q6 {
 
-void LogLine(LineLog& log, uint32_t level, const char* format, ...) {
-  if (!log.Enabled(level)) return;
-  va_list args;
-  va_start(args, format);
+void LineLog::WriteV(uint32_t level, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   char small[512];  // most lines fit; longer ones are formatted a second time
@@ -23,8 +20,15 @@ void LogLine(LineLog& log, uint32_t level, const char* format, ...) {
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     line.assign(buffer.data(), static_cast<size_t>(n));
   }
+  Write(level, line);
+}
+
+void LogLine(LineLog& log, uint32_t level, const char* format, ...) {
+  if (!log.Enabled(level)) return;
+  va_list args;
+  va_start(args, format);
+  log.WriteV(level, format, args);
   va_end(args);
-  log.Write(level, line);
 }
 
 }  // namespace q6

@@ -5,6 +5,7 @@
 // Threading: Write and Enabled may be called from any thread.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ class LineLog {
  public:
   virtual ~LineLog() = default;
   virtual void Write(uint32_t level, const std::string& line) = 0;
+  // The line as a format and its arguments (printf conventions). The
+  // process's log formats it once, straight into its queued block; this
+  // default formats it into a string for Write.
+  virtual void WriteV(uint32_t level, const char* format, va_list args);
   // False when lines of this level would be dropped: callers skip
   // formatting them.
   virtual bool Enabled(uint32_t level) const { return level != 0; }

@@ -316,6 +316,14 @@ void OperationLog::SetLevelBits(uint32_t levels) {
   mask_ = (mask_.load() & kLogNoDebugOutput) | (levels & ~kLogNoDebugOutput);
 }
 
+bool OperationLog::DebugCopyWanted() const {
+  return debug_sink_ && (mask_.load(std::memory_order_relaxed) & kLogNoDebugOutput) == 0;
+}
+
+void OperationLog::DebugCopy(const char* text) const {
+  if (DebugCopyWanted()) debug_sink_(text);
+}
+
 bool OperationLog::Enabled(uint32_t level) const { return (level & mask_.load()) != 0; }
 
 uint32_t OperationLog::Mask() const { return mask_.load(); }

@@ -107,6 +107,10 @@ class OperationLog {
   // keeping bit 0x800; tests turn the raw-data dumps (0x020) on with it.
   void SetLevelBits(uint32_t levels);
   bool Enabled(uint32_t level) const;
+  // The debugger copy of text that is no log line (the inflater's trace):
+  // wanted only when the log makes debugger copies at all (see above).
+  bool DebugCopyWanted() const;
+  void DebugCopy(const char* text) const;
   uint32_t Mask() const;
   std::string FilePath() const;
 

@@ -66,9 +66,18 @@ std::vector<uint8_t> WithBody(std::string_view body) {
 
 std::vector<uint8_t> EncodeRequest(uint32_t tr_code, uint32_t handle, uint32_t client_address,
                                    std::string_view user_id, std::string_view body) {
-  std::vector<uint8_t> frame = WithBody(body);
-  FillRequestHeader(frame.data(), tr_code, handle, client_address, user_id);
+  std::vector<uint8_t> frame;
+  EncodeRequestInto(&frame, tr_code, handle, client_address, user_id, body);
   return frame;
+}
+
+void EncodeRequestInto(std::vector<uint8_t>* frame, uint32_t tr_code, uint32_t handle, uint32_t client_address,
+                       std::string_view user_id, std::string_view body) {
+  frame->resize(kHeaderSize + body.size());
+  std::memset(frame->data(), 0, kHeaderSize);
+  PutBigEndian32(frame->data() + kOffsetBodyLength, static_cast<uint32_t>(body.size()));
+  if (!body.empty()) std::memcpy(frame->data() + kHeaderSize, body.data(), body.size());
+  FillRequestHeader(frame->data(), tr_code, handle, client_address, user_id);
 }
 
 std::vector<uint8_t> EncodeExplicitRequest(std::string_view identifier, uint32_t client_address,

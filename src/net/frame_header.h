@@ -54,6 +54,9 @@ size_t FormatRequestHeader(uint8_t* header, std::string_view identifier,
 // padded) and the explicit fill (identifier with its terminator).
 std::vector<uint8_t> EncodeRequest(uint32_t tr_code, uint32_t handle, uint32_t client_address,
                                    std::string_view user_id, std::string_view body);
+// The same into *frame, reusing its room.
+void EncodeRequestInto(std::vector<uint8_t>* frame, uint32_t tr_code, uint32_t handle, uint32_t client_address,
+                       std::string_view user_id, std::string_view body);
 std::vector<uint8_t> EncodeExplicitRequest(std::string_view identifier, uint32_t client_address,
                                            uint32_t tr_code, uint32_t handle,
                                            std::string_view body);

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/reuse_pool.h"
 #include "net/tr_codes.h"
 #include "q6/texts.h"
 
 namespace q6::net {
 namespace {
+
+// A reading thread keeps this much inflate room between replies.
+constexpr size_t kKeptInflateRoom = 1u << 20;
 
 // Zero bytes inside a reply become blanks. Most replies have none, so the
 // search runs at memchr's speed rather than a byte at a time.
@@ -51,15 +55,18 @@ DecodedReply DecodeReply(const ReplyHeader& header, const uint8_t* body, size_t 
     reply.text = ServerErrorText(header.error_code, texts);
     return reply;
   }
-  std::optional<std::vector<uint8_t>> inflated;
+  // Replies inflate into rooms kept from reply to reply (an unusually large
+  // one's room is freed instead).
+  static auto* rooms = new ReusePool<std::vector<uint8_t>>(4, kKeptInflateRoom);
+  ReusePool<std::vector<uint8_t>>::Lease room(*rooms);
   if (header.compressed) {
-    inflated = InflateReplyBody(body, length, debug);
+    std::optional<size_t> inflated = InflateInto(&*room, body, length, debug);
     if (!inflated) {
       reply.text = text::kNetCannotInflate;
       return reply;
     }
-    body = inflated->data();
-    length = inflated->size();
+    body = room->data();
+    length = *inflated;
   }
   if (IsKeptRaw(header.tr_code)) {
     reply.raw_body.emplace(body, body + length);
@@ -104,6 +111,12 @@ size_t FrameReader::Feed(const uint8_t* data, size_t n) {
     if (have_ >= kHeaderSize && have_ == kHeaderSize + claimed_) complete_ = true;
   }
   return taken;
+}
+
+void FrameReader::GiveBack(std::vector<uint8_t>&& body) {
+  if (have_ != 0 || body_.capacity() != 0 || body.capacity() > (1u << 16)) return;
+  body.clear();
+  body_ = std::move(body);
 }
 
 Frame FrameReader::Take() {

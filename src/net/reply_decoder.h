@@ -72,6 +72,9 @@ class FrameReader {
   bool HasFrame() const { return complete_; }
   // Moves the completed frame out and starts the next one.
   Frame Take();
+  // A body taken out with Take, handed back so that the next frame's body
+  // is read into its room (a body too large to keep is freed).
+  void GiveBack(std::vector<uint8_t>&& body);
 
   // True while part of a frame has arrived.
   bool MidFrame() const { return have_ > 0; }

@@ -2,9 +2,13 @@
 // thread leaves the reply to that request. A slot is issued when its
 // sequence number is handed out, filled when the reply arrives and released
 // once its caller has taken the reply (or given up on it), which frees the
-// text: a reply is held only while someone may still want it. Each slot has
-// its own condition variable, so a waiting caller wakes as soon as its own
-// reply is stored and no other waiter does.
+// text: a reply is held only while someone may still want it.
+//
+// Waiting: each slot has a word that changes whenever the slot does (issued,
+// filled, failed). A waiting caller spins briefly on it, then sleeps on the
+// word itself (platform::WaitWordChange: futex, WaitOnAddress), so the
+// receive thread wakes exactly the waiter of the slot it filled, with one
+// system call and no lock handed over.
 //
 // Each request is tagged with the connection it went out on. When that
 // connection dies, every request on it that still waits is answered at once
@@ -56,8 +60,12 @@ class ReplySlots {
     uint64_t generation = 0;
   };
   Snapshot Read(int seq) const;
+  // The generation of the slot's current request.
+  uint64_t Generation(int seq) const;
   // Waits up to timeout_ms (real time) for the slot to be filled or reused.
-  Snapshot WaitFilled(int seq, uint64_t generation, int64_t timeout_ms) const;
+  // A filled slot's text is moved out to its one waiter (Release drops
+  // the slot's copy anyway).
+  Snapshot WaitFilled(int seq, uint64_t generation, int64_t timeout_ms);
   // The request of this generation needs its slot no more: the text is
   // freed and later replies to it are dropped. The raw body stays for
   // TakeRawBody only when the wait ended with the answer (`answered`).
@@ -78,22 +86,24 @@ class ReplySlots {
     std::optional<std::vector<uint8_t>> raw_body;
     uint64_t generation = 0;
     uint64_t connection = 0;
-    mutable std::condition_variable changed;
-    // Mirrors of "filled" and `generation` that a waiter may poll without
-    // the lock before it blocks (see WaitFilled).
-    std::atomic<bool> ready{false};
-    std::atomic<uint64_t> generation_seen{0};
+    // Changes (under mutex_) with every change of the slot that a waiter
+    // waits for; waiters sleep on it (see WaitFilled).
+    std::atomic<uint32_t> word{0};
   };
   static bool Valid(int seq) { return seq >= 1 && seq <= kSequenceCount; }
   // Under mutex_.
   void FillLocked(Slot& slot, std::string text, bool failed);
+  // True when the waiter of `generation` need wait no longer. Under mutex_.
+  static bool DoneLocked(const Slot& slot, uint64_t generation) {
+    return slot.state == State::kFilled || slot.generation != generation;
+  }
 
   mutable platform::Mutex mutex_;  // guards every slot and the two below
   std::array<Slot, kSequenceCount> slots_;
   uint64_t dead_through_ = 0;  // connections up to this id are dead
   std::string dead_failure_;   // what their requests are answered with
   mutable std::condition_variable never_;  // paces waits for invalid handles
-  mutable std::atomic<int> pollers_{0};    // waiters polling before they block
+  std::atomic<int> spinners_{0};           // waiters spinning before they sleep
 };
 
 }  // namespace q6::net

@@ -95,7 +95,7 @@ uint64_t Transport::IssuedGeneration(int seq) const {
     if (issued.transport == this && issued.seq == seq) return issued.generation;
   }
   // Sent on another thread: the round that is current now.
-  return slots_.Read(seq).generation;
+  return slots_.Generation(seq);
 }
 
 int Transport::HandleToSeq(uint32_t handle) const {

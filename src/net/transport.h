@@ -186,8 +186,11 @@ class Transport {
   static constexpr uint64_t kNoDeadline = UINT64_MAX;
   int ReadFrameBy(const char* caller, const std::shared_ptr<SharedSocket>& connection,
                   FrameReader& reader, uint64_t deadline);
-  // Steps after a whole frame arrived: match, decode, fill the slot.
-  std::string HandleFrame(Frame& frame);
+  // Steps after a whole frame arrived: match, decode, fill the slot; the
+  // text for the sink or the handshake's reader. Without `answer_wanted`
+  // the text of an answer moves into its slot and an empty text comes
+  // back (the sink takes nothing from answers).
+  std::string HandleFrame(Frame& frame, bool answer_wanted = true);
   void ReceiveLoop(std::shared_ptr<SharedSocket> connection);
   // Cuts frames out of received bytes and dispatches each.
   // false when the stream is out of step (the loop then ends, with

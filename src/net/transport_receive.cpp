@@ -99,30 +99,41 @@ int Transport::ReadFrameBy(const char* caller, const std::shared_ptr<SharedSocke
   return 1;
 }
 
-std::string Transport::HandleFrame(Frame& frame) {
+std::string Transport::HandleFrame(Frame& frame, bool answer_wanted) {
   const int seq = HandleToSeq(frame.header.handle);
   log_.Write(kLogTrace | kLogRaw, "q6(%d): nHandle(%08X) SEQ %d\r\n", __LINE__,
              frame.header.handle, seq);
+  // The inflater's trace lines are debugger copies like every log line's:
+  // made only when someone listens.
+  DebugLine debug;
+  if (log_.DebugCopyWanted()) debug = [this](const char* line) { log_.DebugCopy(line); };
   DecodedReply reply = DecodeReply(frame.header, frame.body.data(), frame.body.size(),
-                                   context_.error_texts,
-                                   [](const char* line) { platform::DebugOutput(line); });
+                                   context_.error_texts, debug);
   if (reply.raw_body) {
     log_.Write(kLogTrace, "q6(%d): alloc new 0x%08x tr=%d\r\n", __LINE__,
                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(reply.raw_body->data())),
                static_cast<int>(frame.header.tr_code));
   }
   log_.Write(kLogTrace, "q6(%d): RQ: SEQ %d/ %d\r\n", __LINE__, seq, kSequenceCount);
-  if (seq >= 1 && seq <= kSequenceCount) {
-    std::string stored = reply.text.empty() ? std::string(text::kNetEmptyReply) : reply.text;
-    log_.Write(kLogTrace, "q6(%d): RecvQueue[%d]=%.200s\r\n", __LINE__, seq, stored.c_str());
-    slots_.Fill(seq, std::move(stored), std::move(reply.raw_body));
-  }
-  if (frame.header.tr_code == kTrKeepAlive || reply.text.empty()) return text::kNetKeepAliveReply;
+  const bool keep_alive = frame.header.tr_code == kTrKeepAlive || reply.text.empty();
   const int code = ReplyCode(reply.text);
+  if (seq >= 1 && seq <= kSequenceCount) {
+    if (reply.text.empty()) reply.text = text::kNetEmptyReply;
+    log_.Write(kLogTrace, "q6(%d): RecvQueue[%d]=%.200s\r\n", __LINE__, seq, reply.text.c_str());
+    // The text moves into the slot unless someone reads it here too: the
+    // handshake's reader, or the sink for the codes it takes.
+    const bool sink_takes = sink_ != nullptr && sink_->Takes(code);
+    if (!answer_wanted && !sink_takes && !keep_alive) {
+      slots_.Fill(seq, std::move(reply.text), std::move(reply.raw_body));
+      return std::string();
+    }
+    slots_.Fill(seq, reply.text, std::move(reply.raw_body));
+  }
+  if (keep_alive) return text::kNetKeepAliveReply;
   if (IsAcknowledgementCode(code) || IsPushedReportCode(code)) {
     log_.Write(kLogRaw, "q6(%d): sock1ret %.200s\r\n", __LINE__, reply.text.c_str());
   }
-  return reply.text;
+  return std::move(reply.text);
 }
 
 int Transport::ReadFrameDirect(const char* caller, std::vector<uint8_t>* frame) {
@@ -204,7 +215,8 @@ bool Transport::ServeBytes(FrameReader& reader, const uint8_t* data, size_t n, s
     if (!reader.HasFrame()) return true;
     log_.Write(kLogTrace, "q6(%d): %s - called by %s\r\n", __LINE__, "get_from_server_sock1", kReceiveThread);
     Frame frame = reader.Take();
-    const std::string text = HandleFrame(frame);
+    const std::string text = HandleFrame(frame, false);
+    reader.GiveBack(std::move(frame.body));
     // Answers to requests are already in their slots; the sink takes the
     // rest (pushed reports, acknowledgements kept as reports).
     if (!text.empty() && sink_ != nullptr) sink_->OnText(text);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/reply_text.h"
+#include "core/reuse_pool.h"
 #include "core/wipe.h"
 #include "net/frame_header.h"
 #include "net/tr_codes.h"
@@ -53,8 +54,12 @@ SendOutcome Transport::SendText(const char* caller, std::string_view text, uint3
     return {0, std::move(failure)};
   }
   const uint32_t handle = NextRequestHandle(IsKeptRaw(tr_code));
-  std::vector<uint8_t> frame =
-      EncodeRequest(tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
+  // The frame is built in a room leased for the send: requests cost no
+  // allocation in steady state.
+  static auto* rooms = new ReusePool<std::vector<uint8_t>>(64, 16 * 1024);
+  ReusePool<std::vector<uint8_t>>::Lease room(*rooms);
+  std::vector<uint8_t>& frame = *room;
+  EncodeRequestInto(&frame, tr_code, handle, FillClientAddress(connection.get()), context_.user_id.Get(), text);
   if (tr_code != kTrLogin) {
     log_.Write(kLogTrace | kLogRaw, "q6(%d): %s [%.*s]\r\n", __LINE__, ShownName(caller),
                static_cast<int>(text.size()), text.data());

@@ -18,6 +18,9 @@ class TransportSink {
   // acknowledgement stored as a report, a code that is dropped); false: it
   // answers a request, and waiting callers see it as the last reply.
   virtual bool OnText(const std::string& text) = 0;
+  // Whether OnText would take a text with this reply code (ReplyCode): an
+  // answer the sink does not take moves into its slot without a copy.
+  virtual bool Takes(int code) const { (void)code; return true; }
 };
 
 }  // namespace q6::net

@@ -74,7 +74,7 @@ std::optional<std::string_view> CheckCancel(Market market, const CancelFields& f
 Built BuildCancelRecord(Market market, const CancelFields& f, const AccountLookup& accounts) {
   using F = CancelField;
   if (auto refusal = CheckCancel(market, f)) return Built::Refused(*refusal);
-  if (!accounts.Find(*f.branch, *f.account)) return Built::Refused(text::kOrderAccountUnknown);
+  if (!accounts.Contains(*f.branch, *f.account)) return Built::Refused(text::kOrderAccountUnknown);
   RecordWriter w(kCancelFields, kCancelRecordWidth);
   w.WriteFixed();
   w.Put(F::kBranch, *f.branch);

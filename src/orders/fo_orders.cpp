@@ -61,8 +61,9 @@ std::string NewFoOrderFlow(OrderPorts& ports, const SessionFacts& session, const
   if (!token.ok) return kind.log_token_failure ? LogRefusal(ports, token.error) : token.error;
   const Built built = Build(a, session.login_flag, ports.accounts);
   if (!built.ok()) return built.refusal();
+  BodyRoom::Lease room = BodyRoom::Take();
   return SendAndCompose(ports, session, kind.order,
-                        OrderBody(token.token, session.user_id, kind.user_id, built.record()));
+                        OrderBody(room, token.token, session.user_id, kind.user_id, built.record()));
 }
 
 // The price changes of both markets: session checks, argument checks,
@@ -81,8 +82,9 @@ std::string PriceChangeFlow(OrderPorts& ports, const SessionFacts& session, Mark
   if (!token.ok) return LogRefusal(ports, token.error);
   Built built = BuildPriceChangeRecord(market, a, session.login_flag);
   if (!built.ok()) return LogRefusal(ports, built.refusal());
+  BodyRoom::Lease room = BodyRoom::Take();
   return SendChangeDirect(ports, session, name,
-                          OrderBody(token.token, session.user_id, UserIdPart::kFirstTen, built.record()));
+                          OrderBody(room, token.token, session.user_id, UserIdPart::kFirstTen, built.record()));
 }
 
 // The cancels of both markets: session checks, argument checks, token,
@@ -100,8 +102,9 @@ std::string CancelFlow(OrderPorts& ports, const SessionFacts& session, Market ma
   if (!token.ok) return LogRefusal(ports, token.error);
   Built built = BuildCancelRecord(market, a, ports.accounts);
   if (!built.ok()) return LogRefusal(ports, built.refusal());
+  BodyRoom::Lease room = BodyRoom::Take();
   return SendAndCompose(ports, session, order,
-                        OrderBody(token.token, session.user_id, UserIdPart::kWhole, built.record()));
+                        OrderBody(room, token.token, session.user_id, UserIdPart::kWhole, built.record()));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::optional<std::string_view> CheckFuturesOrder(const FuturesOrderFields& f) {
 Built BuildFuturesOrderRecord(const FuturesOrderFields& f, std::string_view login_flag,
                               const AccountLookup& accounts) {
   if (auto refusal = CheckFuturesOrder(f)) return Built::Refused(*refusal);
-  if (!accounts.Find(*f.branch, *f.account)) return Built::Refused(text::kOrderAccountUnknown);
+  if (!accounts.Contains(*f.branch, *f.account)) return Built::Refused(text::kOrderAccountUnknown);
   RecordWriter w(kFuturesFields, kFuturesRecordWidth);
   w.WriteFixed();
   std::string_view side = *f.buy_sell;

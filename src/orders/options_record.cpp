@@ -38,7 +38,7 @@ std::optional<std::string_view> CheckOptionsOrder(const OptionsOrderFields& f) {
 Built BuildOptionsOrderRecord(const OptionsOrderFields& f, std::string_view login_flag,
                               const AccountLookup& accounts) {
   if (auto refusal = CheckOptionsOrder(f)) return Built::Refused(*refusal);
-  if (!accounts.Find(*f.branch, *f.account)) return Built::Refused(text::kOrderOptionAccountUnknown);
+  if (!accounts.Contains(*f.branch, *f.account)) return Built::Refused(text::kOrderOptionAccountUnknown);
   RecordWriter w(kOptionsFields, kOptionsRecordWidth);
   w.WriteFixed();
   w.Put(F::kFunctionCode, *f.buy_sell == "B" ? "01F" : "02F");

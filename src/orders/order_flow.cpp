@@ -1,13 +1,19 @@
 #include "orders/order_flow.h"
 
-#include "orders/rate_window.h"
 #include "platform/clock.h"
 #include "q6/texts.h"
 
 namespace q6::orders {
 
-std::string OrderBody(std::string_view token, std::string_view user_id, UserIdPart part, std::string_view record) {
-  std::string body(token);
+BodyRoom::Lease BodyRoom::Take() {
+  static auto* pool = new ReusePool<std::string>(64, 16 * 1024);
+  return BodyRoom::Lease(*pool);
+}
+
+const std::string& OrderBody(BodyRoom::Lease& room, std::string_view token, std::string_view user_id,
+                             UserIdPart part, std::string_view record) {
+  std::string& body = *room;
+  body.assign(token);
   body += part == UserIdPart::kFirstTen ? user_id.substr(0, 10) : user_id;
   body += record;
   return body;
@@ -31,9 +37,7 @@ std::optional<std::string> SessionRefusal(const SessionFacts& session) {
 }
 
 bool RateGateAdmits(OrderPorts& ports, std::string_view branch, std::string_view account) {
-  std::optional<AccountRecord> found = ports.accounts.Find(branch, account);
-  if (!found) return false;
-  return ports.rate_windows.Admit(*found, ports.clock.TickCount64());
+  return ports.accounts.AdmitOrder(branch, account, ports.clock.TickCount64());
 }
 
 std::string SendAndCompose(OrderPorts& ports, const SessionFacts& session, const OrderExport& order,

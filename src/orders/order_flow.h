@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/reuse_pool.h"
 #include "net/tr_codes.h"
 #include "orders/args.h"
 #include "orders/order_ports.h"
@@ -39,8 +40,16 @@ inline constexpr size_t kFuturesTail = 69;
 // and the price changes take its first 10 characters.
 enum class UserIdPart { kWhole, kFirstTen };
 
-// Token, id part and record, in this order.
-std::string OrderBody(std::string_view token, std::string_view user_id, UserIdPart part, std::string_view record);
+// The room an order's body is built in, leased from a pool for the call,
+// so that bodies cost no allocation in steady state.
+struct BodyRoom {
+  using Lease = ReusePool<std::string>::Lease;
+  static Lease Take();
+};
+
+// Token, id part and record, in this order, built in `room`.
+const std::string& OrderBody(BodyRoom::Lease& room, std::string_view token, std::string_view user_id,
+                             UserIdPart part, std::string_view record);
 
 // The last `n` characters of `body`, or all of it when it is not longer.
 std::string_view Tail(std::string_view body, size_t n);

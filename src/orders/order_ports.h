@@ -23,7 +23,6 @@ class Clock;
 
 namespace q6::orders {
 
-class RateWindows;
 using session::SendOutcome;
 
 // One pre-signed certificate token, or the reason there is none.
@@ -58,7 +57,6 @@ struct OrderPorts {
   AccountLookup& accounts;
   TokenSource& tokens;
   session::RequestChannel& channel;
-  RateWindows& rate_windows;
   platform::Clock& clock;
   OrderLog& log;
 };

@@ -2,9 +2,28 @@
 
 #include <algorithm>
 
+#include "core/reuse_pool.h"
 #include "q6/texts.h"
 
 namespace q6::orders {
+namespace {
+
+// Records are a few hundred bytes; one room per caller thread ordering at
+// the same time is kept.
+ReusePool<std::string>& RecordRooms() {
+  static auto* pool = new ReusePool<std::string>(64, 1024);
+  return *pool;
+}
+
+}  // namespace
+
+std::string RecordRoom(size_t width) {
+  std::string room = RecordRooms().Take();
+  room.assign(width, ' ');
+  return room;
+}
+
+void GiveBackRecordRoom(std::string&& room) { RecordRooms().Give(std::move(room)); }
 
 void RecordWriter::WriteFixed() {
   for (const Field& f : fields_) {

@@ -47,12 +47,20 @@ inline std::string_view FieldText(std::string_view record, const Field& field) {
   return record.substr(field.offset, field.width);
 }
 
+// Room for a record of `width` spaces, taken from a pool of rooms that
+// earlier records gave back, so that an order's record costs no allocation
+// in steady state.
+std::string RecordRoom(size_t width);
+// Gives a record's room back to that pool.
+void GiveBackRecordRoom(std::string&& room);
+
 // Fills a record of spaces field by field. A text longer than its field is
 // never cut or spilled into the next field: the writer notes the overflow
 // and the builder refuses the record (validators normally prevent it).
 class RecordWriter {
  public:
-  RecordWriter(std::span<const Field> fields, size_t width) : fields_(fields), bytes_(width, ' ') {}
+  RecordWriter(std::span<const Field> fields, size_t width) : fields_(fields), bytes_(RecordRoom(width)) {}
+  ~RecordWriter() { GiveBackRecordRoom(std::move(bytes_)); }  // a refused record's room
 
   // Writes every field that has fixed content.
   void WriteFixed();
@@ -96,6 +104,11 @@ class Built {
  public:
   static Built Record(std::string bytes) { return Built(std::move(bytes), {}); }
   static Built Refused(std::string_view message) { return Built({}, std::string(message)); }
+  Built(Built&&) = default;
+  Built& operator=(Built&&) = default;
+  Built(const Built&) = default;
+  Built& operator=(const Built&) = default;
+  ~Built() { GiveBackRecordRoom(std::move(record_)); }
 
   bool ok() const { return refusal_.empty(); }
   const std::string& record() const { return record_; }

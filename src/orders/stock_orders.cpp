@@ -36,7 +36,8 @@ std::string BuildAndSend(OrderPorts& ports, const SessionFacts& session, const O
                          const std::string& token, const StockRecordKind& kind, const StockRecordFields& fields) {
   Built built = BuildStockRecord(kind, fields, session.login_flag, ports.accounts);
   if (!built.ok()) return LogRefusal(ports, built.refusal());
-  return SendAndCompose(ports, session, order, OrderBody(token, session.user_id, UserIdPart::kWhole, built.record()));
+  BodyRoom::Lease room = BodyRoom::Take();
+  return SendAndCompose(ports, session, order, OrderBody(room, token, session.user_id, UserIdPart::kWhole, built.record()));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string_view SkipSpaces(std::string_view text) {
 
 const char* CheckAccount(const StockRecordFields& f, const AccountLookup& accounts, RecordWriter& w) {
   if (!HasLength(f.branch, 4) || !HasLength(f.account, 7)) return text::kOrderStockAccountBad;
-  if (!accounts.Find(*f.branch, *f.account)) return text::kOrderAccountUnknown;
+  if (!accounts.Contains(*f.branch, *f.account)) return text::kOrderAccountUnknown;
   w.Put(F::kBranch, *f.branch);
   w.Put(F::kAccount, *f.account);
   return nullptr;

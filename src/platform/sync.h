@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace q6::platform {
@@ -15,6 +16,9 @@ using MutexLock = std::lock_guard<std::mutex>;
 using UniqueLock = std::unique_lock<std::mutex>;
 using RecursiveMutex = std::recursive_mutex;
 using CondVar = std::condition_variable;
+using SharedMutex = std::shared_mutex;
+using ReaderLock = std::shared_lock<std::shared_mutex>;
+using WriterLock = std::lock_guard<std::shared_mutex>;
 
 // An event in the Windows sense. An auto-reset event releases one waiter per
 // Set and then resets itself; a manual-reset event stays set until Reset.

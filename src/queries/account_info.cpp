@@ -142,7 +142,7 @@ std::string FoGetDayInfo(QueryPorts& ports, const QuerySession& session, const A
   LogLine(ports.log, kLogCalls, text::kQueryLogDayInfoArgs, "q6", __LINE__, Shown(branch).c_str(),
           Shown(account).c_str());
   if (!HasLength(branch, 7) || !HasLength(account, 7)) return text::kQueryLengthWrong;
-  if (!ports.accounts.Find(*branch, *account)) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(*branch, *account)) return text::kQueryAccountUnknown;
   Exchange reply = SendQuery(ports, kDayInfo, DayInfoBody(session.user_id, *branch, *account));
   if (!reply.sent) return reply.text;
   return Convert(ports, reply, ConvertDayInfo);
@@ -161,7 +161,7 @@ std::string FoGetHistInfo(QueryPorts& ports, const QuerySession& session, const 
   LogLine(ports.log, kLogTrace, text::kQueryLogHistMonths, __LINE__, static_cast<int>(months.first),
           static_cast<int>(months.second));
   if (refusal) return *refusal;
-  if (!ports.accounts.Find(*branch, *account)) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(*branch, *account)) return text::kQueryAccountUnknown;
   Exchange reply = SendQuery(ports, kHistInfo, HistInfoBody(session.user_id, *branch, *account, *sdate, *edate));
   if (!reply.sent) return reply.text;
   return Convert(ports, reply, ConvertHistInfo);

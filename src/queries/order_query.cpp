@@ -93,7 +93,7 @@ std::string FoOrderQry2(QueryPorts& ports, const QuerySession& session, const Or
           Shown(a.oct_type).c_str(), Shown(a.is_daily).c_str(), Shown(a.start_date).c_str(),
           Shown(a.end_date).c_str(), Shown(a.preorder).c_str(), Shown(a.source).c_str());
   if (auto refusal = ArgumentRefusal(a)) return *refusal;
-  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
 
   std::string records = OrderQueryHead();  // then the records, in the order received
   records.reserve(kOrderPageHead + kMaxOrderRecords * kOrderRecord);
@@ -136,7 +136,7 @@ std::string FoReturnedOrderQry(QueryPorts& ports, const QuerySession& session, c
   LogLine(ports.log, kLogCalls, text::kQueryLogReturnedArgs, "q6", __LINE__, Shown(branch).c_str(),
           Shown(acct).c_str());
   if (!HasLength(branch, 7) || !HasLength(acct, 7)) return text::kQueryLengthWrong;
-  if (!ports.accounts.Find(TextOf(branch), TextOf(acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(TextOf(branch), TextOf(acct))) return text::kQueryAccountUnknown;
   return SendQuery(ports, kReturnedOrders, FixedText().Field(TextOf(branch), 7).Field(TextOf(acct), 7).str()).text;
 }
 

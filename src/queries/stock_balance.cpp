@@ -94,7 +94,7 @@ std::string StockBalanceQry(QueryPorts& ports, const QuerySession& session, cons
   if (!AtMost(a.group_name, 16) || !AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !AtMost(a.gnbu, 1)) {
     return text::kQueryLengthWrong;
   }
-  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   if (TextOf(a.gnbu) != "0" && TextOf(a.gnbu) != "1") return text::kQueryGnbuInvalid;
   const std::string body = StockBalanceBody(a, session.user_id);
   LogLine(ports.log, kLogCalls, "q6(%d): stock balance query\r\n", __LINE__);
@@ -106,7 +106,7 @@ std::string StockBalanceSum(QueryPorts& ports, const QuerySession& session, cons
   LogLine(ports.log, kLogCalls, text::kQueryLogBalanceSumArgs, "q6", __LINE__, Shown(a.branch).c_str(),
           Shown(a.acct).c_str(), Shown(a.ttype).c_str(), Shown(a.action).c_str());
   if (!AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !a.ttype || !a.action) return text::kQueryLengthWrong;
-  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   return ProfitLossReply(ports, kBalanceSum, BalanceSumBody(a, session.user_id));
 }
 
@@ -115,7 +115,7 @@ std::string StockBalanceDetail(QueryPorts& ports, const QuerySession& session, c
   LogLine(ports.log, kLogCalls, text::kQueryLogBalanceDetailArgs, "q6", __LINE__, Shown(a.branch).c_str(),
           Shown(a.acct).c_str(), Shown(a.stock).c_str(), Shown(a.ttype).c_str());
   if (!AtMost(a.branch, 8) || !AtMost(a.acct, 7) || !AtMost(a.stock, 6) || !a.ttype) return text::kQueryLengthWrong;
-  if (!ports.accounts.Find(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
+  if (!ports.accounts.Contains(TextOf(a.branch), TextOf(a.acct))) return text::kQueryAccountUnknown;
   return ProfitLossReply(ports, kBalanceDetail, BalanceDetailBody(a, session.user_id));
 }
 

@@ -5,6 +5,11 @@
 
 namespace q6::reports {
 
+bool ReportRouter::Takes(int code) const {
+  return net::IsPushedReportCode(code) || net::IsDroppedCode(code) ||
+         (echo_mode_.load() == 0 && net::IsAcknowledgementCode(code));
+}
+
 bool ReportRouter::OnText(const std::string& text) {
   const int code = net::ReplyCode(text);
   if (net::IsPushedReportCode(code)) {

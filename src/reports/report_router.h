@@ -29,6 +29,7 @@ class ReportRouter final : public net::TransportSink {
       : store_(store), echo_mode_(echo_mode) {}
 
   bool OnText(const std::string& text) override;
+  bool Takes(int code) const override;
 
  private:
   ResponseStore& store_;

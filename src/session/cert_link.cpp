@@ -14,9 +14,7 @@ void CertLink::SetCertVerified(bool on) {
 }
 
 std::optional<std::string> CertLink::HolderIdOf(const std::string& branch, const std::string& acct) {
-  std::optional<AccountRecord> record = state_.accounts.Find(branch, acct);
-  if (!record) return std::nullopt;
-  return record->holder_id.substr(0, 10);
+  return state_.accounts.FindHolderId(branch, acct);
 }
 
 std::string CertLink::SendTr100040(const std::string& key, const std::string& body) {

@@ -61,6 +61,30 @@ TEST_F(CertCacheTest, WorkerKeepsPreCaTokensAndSignsAgainWhenOneIsTaken) {
   EXPECT_FALSE(cache_.SignNextToken());
 }
 
+// The refill waits while orders go out: only with every queue at or above
+// half of PRE_CA and a token taken less than kRefillQuietMs ago.
+TEST_F(CertCacheTest, RefillWaitsForAQuietMomentUnlessAQueueRunsLow) {
+  session_.login_user = "NOBODY    ";
+  cache_.SetRegistrationWaitMs(0);
+  cache_.SetPreCa(4);
+  Add("A123456");
+  clock_.Set(5000);
+  EXPECT_EQ(cache_.RefillDeferralMs(), 0u);  // nothing taken yet
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(cache_.SignNextToken());
+
+  ASSERT_EQ(cache_.TakeSignToken("A123456   ").status, 0);  // 3 left: above the mark
+  EXPECT_EQ(cache_.RefillDeferralMs(), CertCache::kRefillQuietMs);
+  clock_.Set(5000 + CertCache::kRefillQuietMs - 1);
+  EXPECT_EQ(cache_.RefillDeferralMs(), 1u);
+  clock_.Set(5000 + CertCache::kRefillQuietMs);
+  EXPECT_EQ(cache_.RefillDeferralMs(), 0u);  // quiet long enough
+
+  ASSERT_EQ(cache_.TakeSignToken("A123456   ").status, 0);  // 2 left: at the mark, still waits
+  EXPECT_GT(cache_.RefillDeferralMs(), 0u);
+  ASSERT_EQ(cache_.TakeSignToken("A123456   ").status, 0);  // 1 left: below it, signs at once
+  EXPECT_EQ(cache_.RefillDeferralMs(), 0u);
+}
+
 TEST_F(CertCacheTest, TokenWaitIsBoundedAndUnknownUsersGetErrorCa) {
   session_.login_user = "NOBODY    ";
   cache_.SetRegistrationWaitMs(0);

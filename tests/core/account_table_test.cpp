@@ -11,12 +11,14 @@ TEST(AccountTable, FindAccountRules) {
   table.Append({"A123456789", 'S', "9A95", "1234567", "stock"});
   table.Append({"A123456789", 'F', "F000000", "7654321", "futures"});
   table.Append({"B987654321", 'S', "S9A95X", "1111111", "second stock"});
+  table.Append({"C111111111", 'S', "7B12", "1234567", "same number, other branch"});
   struct Case {
     const char* branch;
     const char* account;
     int expected;
   } cases[] = {
       {"9A95", "1234567", 0},
+      {"7B12", "1234567", 3},       // the same number under another branch
       {"S9A95", "1234567", 0},      // one leading S is dropped
       {"A95", "1234567", -1},       // fewer than 4 characters left
       {"SS9A9", "1234567", -1},     // only one S is dropped: "S9A9" is not in "9A95"

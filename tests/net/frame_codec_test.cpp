@@ -1,6 +1,9 @@
 // The pure codecs: header fills, request handles, inflation, reply
 // decoding and the frame reader.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <zlib.h>
 
 #include <bit>
@@ -103,20 +106,41 @@ std::vector<uint8_t> FourSymbolData() {
   return data;
 }
 
-TEST(Inflate, GrowsTheBufferByTheFactorRule) {
+// The first pass gets four compressed sizes of room; a body that inflates
+// further gets the rest of its room, estimated from the stream so far, in
+// one more pass; a room handed in again serves a like reply at once.
+TEST(Inflate, SizesItsRoomFromTheStream) {
   const std::vector<uint8_t> data = FourSymbolData();
-  const std::vector<uint8_t> packed = Compress(data);
-  ASSERT_GT(data.size(), 2 * packed.size());
-  ASSERT_LE(data.size(), 5 * packed.size());
-  std::vector<std::string> allocations;
-  auto out = InflateReplyBody(packed.data(), packed.size(), [&](const char* line) {
-    if (std::strncmp(line, "GlobalAlloc( ", 13) == 0) allocations.push_back(line);
-  });
-  ASSERT_TRUE(out.has_value());
-  EXPECT_EQ(*out, data);
-  ASSERT_EQ(allocations.size(), 2u);
-  EXPECT_EQ(allocations[0].rfind("GlobalAlloc( " + std::to_string(2 * packed.size()) + " )", 0), 0u);
-  EXPECT_EQ(allocations[1].rfind("GlobalAlloc( " + std::to_string(5 * packed.size()) + " )", 0), 0u);
+  std::vector<uint8_t> text;  // records of text: about seven to one
+  for (int i = 0; text.size() < 64 * 1024; ++i) {
+    const std::string record = "0001B9A95  0001234  2330  ORDER " + std::to_string(i * 7919 % 100000) + "\n";
+    text.insert(text.end(), record.begin(), record.end());
+  }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    size_t passes;
+  } cases[] = {{"under four to one", data, 1}, {"text", text, 2}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> packed = Compress(c.data);
+    std::vector<size_t> rooms;
+    std::vector<uint8_t> room;
+    auto count = [&](const char* line) {
+      if (std::strncmp(line, "GlobalAlloc( ", 13) == 0) rooms.push_back(std::strtoul(line + 13, nullptr, 10));
+    };
+    std::optional<size_t> n = InflateInto(&room, packed.data(), packed.size(), count);
+    ASSERT_TRUE(n.has_value()) << c.name;
+    EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), room.begin(), room.begin() + static_cast<long>(*n))) << c.name;
+    EXPECT_EQ(*n, c.data.size()) << c.name;
+    ASSERT_EQ(rooms.size(), c.passes) << c.name;
+    EXPECT_EQ(rooms[0], 4 * packed.size()) << c.name;
+
+    const uint8_t* kept = room.data();
+    rooms.clear();
+    ASSERT_EQ(InflateInto(&room, packed.data(), packed.size(), count), c.data.size()) << c.name;
+    EXPECT_EQ(rooms.size(), 1u) << c.name;
+    EXPECT_EQ(room.data(), kept) << c.name;  // no new room
+  }
 }
 
 TEST(Inflate, EveryTruncatedStreamFails) {

@@ -1,5 +1,6 @@
 // Sending, waiting and dispatching against a loopback server.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <future>
 #include <thread>
@@ -13,9 +14,11 @@ namespace {
 
 using net::Transport;
 
-// Takes the texts beginning "95" and records every text it is handed.
+// Takes the texts beginning "95" (and says so), and records every text it
+// is handed.
 class RecordingSink : public net::TransportSink {
  public:
+  bool Takes(int code) const override { return code == 95; }
   bool OnText(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back(text);
@@ -129,18 +132,20 @@ TEST_F(TransportTest, FiftyConcurrentCallersEachGetTheirOwnReply) {
   server_side.join();
 }
 
-TEST_F(TransportTest, EveryTextGoesToTheSinkAfterFillingItsSlot) {
+// An answer the sink does not take moves into its slot and never reaches
+// the sink.
+TEST_F(TransportTest, TextsTheSinkTakesGoToItAfterFillingTheirSlot) {
   struct Case {
     const char* name;
     uint32_t tr;
     std::string body;
-    std::string slot;  // what a caller waiting on the handle gets
-    std::string seen;  // the text the sink was handed
+    std::string slot;               // what a caller waiting on the handle gets
+    std::vector<std::string> seen;  // the texts the sink was handed, the marker's last
   } cases[] = {
-      {"taken by the sink", net::kTrFoOrderQuery, "95report", "95report", "95report"},
-      {"keep-alive answer", net::kTrKeepAlive, "", "OK", text::kNetKeepAliveReply},
-      {"empty reply", net::kTrFoOrderQuery, "", "OK", text::kNetKeepAliveReply},
-      {"answer", net::kTrFoOrderQuery, "answer", "answer", "answer"},
+      {"taken by the sink", net::kTrFoOrderQuery, "95report", "95report", {"95report", "95marker"}},
+      {"keep-alive answer", net::kTrKeepAlive, "", "OK", {text::kNetKeepAliveReply, "95marker"}},
+      {"empty reply", net::kTrFoOrderQuery, "", "OK", {text::kNetKeepAliveReply, "95marker"}},
+      {"answer", net::kTrFoOrderQuery, "answer", "answer", {"95marker"}},
   };
   RecordingSink sink;
   transport.SetSink(&sink);
@@ -157,7 +162,13 @@ TEST_F(TransportTest, EveryTextGoesToTheSinkAfterFillingItsSlot) {
     ASSERT_TRUE(server.Reply(16208, marker, "95marker"));
     EXPECT_EQ(transport.WaitReply("test", marker), "95marker");
     EXPECT_EQ(transport.WaitReply("test", h), c.slot) << c.name;
-    EXPECT_EQ(sink.Take(), (std::vector<std::string>{c.seen, "95marker"})) << c.name;
+    // The sink is handed the marker after its slot is filled.
+    std::vector<std::string> seen;
+    EXPECT_TRUE(Eventually([&] {
+      for (std::string& text : sink.Take()) seen.push_back(std::move(text));
+      return !seen.empty() && seen.back() == "95marker";
+    })) << c.name;
+    EXPECT_EQ(seen, c.seen) << c.name;
   }
 }
 
@@ -224,6 +235,27 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
         << c.name << ": " << state.socket_error.Get();
     EXPECT_FALSE(transport.IsOpen());
     transport.StopReceiveThread();
+  }
+}
+
+// The inflater's trace lines are debugger copies: none while the log makes
+// no debugger copies.
+TEST_F(TransportTest, InflaterTraceFollowsTheDebuggerCopySetting) {
+  const std::string text(20000, 'r');
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::vector<uint8_t> packed(size);
+  ASSERT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
+  const std::string body(reinterpret_cast<const char*>(packed.data()), size);
+  ConnectToServer();
+  transport.StartReceiveThread();
+  for (const bool copies : {true, false}) {
+    log.SetNoDebugOutput(!copies);
+    ClearLines();
+    const uint32_t h = SendAndReceive("ask");
+    const std::vector<uint8_t> frame = ReplyFrame(16208, h, body, 0, true);
+    ASSERT_TRUE(server.SendBytes(std::string(frame.begin(), frame.end())));
+    EXPECT_EQ(transport.WaitReply("test", h), text);
+    EXPECT_EQ(Logged("GlobalAlloc("), copies);
   }
 }
 

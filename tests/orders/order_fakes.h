@@ -9,7 +9,6 @@
 
 #include "core/account_table.h"
 #include "orders/order_ports.h"
-#include "orders/rate_window.h"
 #include "support/fake_accounts.h"
 #include "support/fake_clock.h"
 
@@ -69,10 +68,9 @@ struct OrderRig {
   FakeAccounts accounts;
   FakeTokens tokens;
   FakeChannel channel;
-  RateWindows rate_windows;
   q6::testing::FakeClock clock;
   FakeLog log;
-  OrderPorts ports{accounts, tokens, channel, rate_windows, clock, log};
+  OrderPorts ports{accounts, tokens, channel, clock, log};
   SessionFacts session{true, true, 1, "USER000001", "1"};
 };
 

@@ -19,6 +19,9 @@ class FakeAccounts : public AccountLookup {
   std::optional<AccountRecord> Find(std::string_view branch, std::string_view account) const override {
     return table_.Find(branch, account);
   }
+  bool AdmitOrder(std::string_view branch, std::string_view account, uint64_t now_ms) override {
+    return table_.AdmitOrder(branch, account, now_ms);
+  }
 
  private:
   AccountTable table_;
