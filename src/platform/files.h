@@ -30,7 +30,14 @@ class AppendFile {
   AppendFile() = default;
   ~AppendFile() { Close(); }
   AppendFile(AppendFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-  AppendFile& operator=(AppendFile&& other) noexcept;
+  AppendFile& operator=(AppendFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = other.handle_;
+      other.handle_ = kClosed;
+    }
+    return *this;
+  }
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
