@@ -30,19 +30,16 @@ void OnProcessDetach(bool process_ending) {
   if (!process_ending) platform::StopSockets();
 }
 
-void StopComponentThreads() {
+void StopComponentThreads(bool at_exit) {
   Process& process = TheProcess();
   if (process.server_session.Running()) process.server_session.LogOut();
-  cert::UnloadSigningLibrary(process.certificates, process.signing);
+  if (at_exit) {
+    process.certificates.StopWorker();
+  } else {
+    cert::UnloadSigningLibrary(process.certificates, process.signing);
+  }
   process.log.Stop();
-  platform::RemoveNamedEvent(reports::ReportEventName(process.module_handle));
-}
-
-void StopComponentThreadsAtExit() {
-  Process& process = TheProcess();
-  if (process.server_session.Running()) process.server_session.LogOut();
-  process.certificates.StopWorker();
-  process.log.Stop();
+  if (!at_exit) platform::RemoveNamedEvent(reports::ReportEventName(process.module_handle));
 }
 
 #ifndef _WIN32
@@ -52,7 +49,7 @@ __attribute__((constructor)) void AttachToProcess() { OnProcessAttach(); }
 // And the destructor for the detach: it runs at dlclose (and at exit), when
 // no loader lock is held, so the component's threads are ended and joined
 // before their code is unmapped.
-__attribute__((destructor)) void DetachFromProcess() { StopComponentThreads(); }
+__attribute__((destructor)) void DetachFromProcess() { StopComponentThreads(false); }
 }  // namespace
 #endif
 

@@ -31,7 +31,7 @@ Process::Process()
   // A program may end without log_out: the component's threads end before
   // the signing library's exit-time cleanups can pull anything from under
   // its worker.
-  signing.StopAtExitWith(&StopComponentThreadsAtExit);
+  signing.StopAtExitWith([] { StopComponentThreads(/*at_exit=*/true); });
 }
 
 Process& TheProcess() {
