@@ -16,13 +16,19 @@
 // tokens (the low-water mark) only once no token has been taken for
 // kRefillQuietMs, so that its signing (hundreds of microseconds of
 // processor time) runs between orders instead of beside them. Below the
-// mark, or with an empty queue, it signs at once. In steady state every
-// entry therefore holds PRE_CA tokens again within a few milliseconds of
-// the last order. Tokens are taken oldest first, so the deferral makes no
-// token older: a token's age when it goes out (its text carries its
-// signing tick) is the time since it was signed, which depends on how soon
-// the PRE_CA orders before it come, and has no bound when orders stop (a
-// token made at 10:00 may go out at 13:00), as without the deferral.
+// mark, or with an empty queue, it signs without that wait, but only at its
+// next round: nothing wakes the worker when a token is taken. While it
+// defers it sleeps out the rest of kRefillQuietMs (at most 3 ms) and looks
+// again; once every queue is full it sleeps kIdlePollMs (50 ms) between
+// looks. A token taken while the worker idles is therefore noticed up to
+// kIdlePollMs later (an order that found its queue empty waits that long
+// plus a signing), and after the last order every entry holds PRE_CA
+// tokens again within about kIdlePollMs + kRefillQuietMs plus the time to
+// sign the tokens taken. Tokens are taken oldest first, so the deferral
+// makes no token older: a token's age when it goes out (its text carries
+// its signing tick) is the time since it was signed, which depends on how
+// soon the PRE_CA orders before it come, and has no bound when orders stop
+// (a token made at 10:00 may go out at 13:00), as without the deferral.
 //
 // Waiting: add_acc_ca waits at most registration_wait_ms (3000 ms) for the
 // first token. TakeSignToken waits at most token_wait_ms (10 s) and then
