@@ -1,7 +1,7 @@
 // State kept per account that must live no longer than the account records
 // it counts for: it is emptied whenever the account table was emptied
-// (log-out) since it was last handed out. The order-rate windows and the
-// query rate limits are both held this way.
+// (log-out) since it was last handed out. The query rate limits are held
+// this way (the order-rate windows live in the account records themselves).
 //
 // Threading: any caller thread; State must be safe to use from several
 // threads itself (the reference outlives the lock).
