@@ -123,7 +123,7 @@ std::string CertCache::AddAccountCa(const std::string& branch, const std::string
     // Kept whatever the server said, as long as the credentials may sign: a
     // reconnection replays it and announces it again.
     platform::MutexLock lock(mutex_);
-    if (FindLocked(key)) registrations_.push_back(CaRegistration{branch, acct, userid, capath, pass});
+    if (FindLocked(key)) registrations_.emplace_back(branch, acct, userid, capath, pass);
   }
   if (refused) {
     // The server did not confirm the certificate (it refused it, or the
@@ -184,34 +184,29 @@ std::optional<std::string> CertCache::Tr100040(const std::string& key) {
 }
 
 void CertCache::ReplayRegistrations() {
-  std::vector<CaRegistration> registrations;
+  std::list<KeptRegistration> registrations;  // their passwords are wiped as it goes
   uint64_t session;
   {
     platform::MutexLock lock(mutex_);
     registrations.swap(registrations_);
     session = session_number_;
   }
-  for (CaRegistration& r : registrations) {
+  for (const KeptRegistration& r : registrations) {
     bool ended;
     {
       platform::MutexLock lock(mutex_);
       ended = session_number_ != session;
     }
     // A log_out meanwhile forgot the registrations: they must not come back.
-    if (!ended) AddAccountCa(r.branch, r.acct, r.userid, r.capath, r.pass);
-    WipeText(r.pass);
+    if (ended) break;
+    AddAccountCa(r.listed.branch, r.listed.acct, r.listed.userid, r.listed.capath, r.pass.Text());
   }
 }
 
 void CertCache::ForgetRegistrationsLocked(const std::string& key) {
-  auto forgotten = [&](const CaRegistration& r) { return CacheKey(r.userid) == key; };
-  // Wiped in place first: moving the others over them would free the
-  // passwords unwiped.
-  for (CaRegistration& r : registrations_) {
-    if (forgotten(r)) WipeText(r.pass);
-  }
-  registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(), forgotten),
-                       registrations_.end());
+  // The list unlinks and destroys the forgotten nodes (wiping their
+  // passwords); the others stay where they are.
+  registrations_.remove_if([&](const KeptRegistration& r) { return CacheKey(r.listed.userid) == key; });
 }
 
 size_t CertCache::ReadyTokens(const std::string& key) {
@@ -227,7 +222,9 @@ bool CertCache::HasEntry(const std::string& key) {
 
 std::vector<CaRegistration> CertCache::Registrations() {
   platform::MutexLock lock(mutex_);
-  return registrations_;
+  std::vector<CaRegistration> listed;
+  for (const KeptRegistration& r : registrations_) listed.push_back(r.listed);
+  return listed;
 }
 
 }  // namespace q6::cert

@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,13 +62,27 @@ struct TokenResult {
   std::string error;
 };
 
-// One successful add_acc_ca, its five arguments unchanged.
+// One successful add_acc_ca as listed: its arguments but the password.
 struct CaRegistration {
   std::string branch;
   std::string acct;
   std::string userid;
   std::string capath;
-  std::string pass;
+};
+
+// A password kept for a while: its whole storage is zeroed when it goes.
+// Neither copied nor moved, so that no unwiped copy of it is left behind
+// (a short one lives inside the string object, which a move copies).
+class KeptPassword {
+ public:
+  explicit KeptPassword(const std::string& text) : text_(text) {}
+  ~KeptPassword() { WipeText(text_); }
+  KeptPassword(const KeptPassword&) = delete;
+  KeptPassword& operator=(const KeptPassword&) = delete;
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 class CertCache {
@@ -146,6 +161,17 @@ class CertCache {
   std::vector<CaRegistration> Registrations();
 
  private:
+  // One successful add_acc_ca, its five arguments unchanged. Kept in a list
+  // node of its own, which never moves, so its password is wiped exactly
+  // once, when the registration goes.
+  struct KeptRegistration {
+    KeptRegistration(const std::string& branch, const std::string& acct, const std::string& userid,
+                     const std::string& capath, const std::string& password)
+        : listed{branch, acct, userid, capath}, pass(password) {}
+    CaRegistration listed;
+    KeptPassword pass;
+  };
+
   struct Entry {
     explicit Entry(CaCredentials c) : credentials(std::move(c)) {}
     ~Entry() { WipeText(credentials.password); }
@@ -181,7 +207,7 @@ class CertCache {
   // new entry for the key and when a signing for it succeeds, so an old
   // failure is never reported for a later, working registration.
   std::map<std::string, std::string> errors_;
-  std::vector<CaRegistration> registrations_;
+  std::list<KeptRegistration> registrations_;
   uint64_t session_number_ = 0;  // counts EndSession calls; a replay stops when it changes
   size_t pre_ca_ = kDefaultPreCa;
   uint64_t last_take_ms_ = 0;  // the tick of the last token taken (0: none yet)

@@ -66,13 +66,12 @@ void CertCache::StopWorker() {
 
 void CertCache::EndSession() {
   StopWorker();
-  std::vector<CaRegistration> forgotten;
+  std::list<KeptRegistration> forgotten;  // destroyed (their passwords wiped) outside the lock
   {
     platform::MutexLock lock(mutex_);
     forgotten.swap(registrations_);
     ++session_number_;
   }
-  for (CaRegistration& r : forgotten) WipeText(r.pass);
 }
 
 bool CertCache::WorkerRunning() {
