@@ -13,7 +13,11 @@ TEST(MarketE2E, AWalkThroughARestingOrderFillsItInPartsThenWhole) {
   OrderSession session(config);
   std::string ack = TakeResult(stock_order2("B", kStockBranch, kStockAccount, "2330", "00", "590", "5", " ", "ROD"));
   ASSERT_EQ(ack.substr(0, 2), "01") << ack;
-  EXPECT_TRUE(session.DrainReports().empty()) << "the market at 600 is above the limit";
+  // Asked of the sandbox, whose book is settled before it sends the ack: a
+  // fill at placement shows there, however late its report would arrive.
+  const q6sim::BookOrder placed = session.sim().Orders().back();
+  EXPECT_EQ(placed.state, q6sim::OrderState::kWorking) << "the market at 600 is above the limit";
+  EXPECT_EQ(placed.filled, 0);
 
   // 600, 595, 590 (two lots at 590), 585 (two more), 580 (the last).
   EXPECT_EQ(session.sim().Command("walk 2330 600 580 5 0"), "OK walk 2330 from 600.0 to 580.0 by 5.0 every 0 ms");
