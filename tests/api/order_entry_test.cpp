@@ -12,22 +12,11 @@
 namespace q6::api {
 namespace {
 
-// A clock that counts its readings: a token waiter reads it once before it
-// starts to wait.
-class CountingClock : public testing::FakeClock {
- public:
-  uint64_t TickCount64() override {
-    ++reads;
-    return FakeClock::TickCount64();
-  }
-  std::atomic<int> reads{0};
-};
-
 // An order whose user's certificate entry goes away while it waits for a
 // token (here: the signing fails) gets no empty token to send: it is refused
 // as having no certificate.
 TEST(CacheTokenSource, AnEntryGoneWhileWaitingGivesNoToken) {
-  CountingClock clock;
+  testing::CountingClock clock;
   OperationLog log{clock, [](const char*) {}};
   cert::FakeSigner signer;
   cert::FakeSession session;
@@ -39,9 +28,9 @@ TEST(CacheTokenSource, AnEntryGoneWhileWaitingGivesNoToken) {
   cache.AddAccountCa("9A95", "1234567", "A123456789", "/certs/A123456789", "wrong");
   CacheTokenSource tokens(cache);
   orders::TakenToken taken;
-  const int reads = clock.reads;
+  const uint64_t reads = clock.Reads();  // a token waiter reads it once before it waits
   std::thread order([&] { taken = tokens.TakeSignToken("9A95", "1234567"); });
-  ASSERT_TRUE(testing::WaitFor([&] { return clock.reads > reads; }));  // the order waits
+  ASSERT_TRUE(testing::WaitFor([&] { return clock.Reads() > reads; }));  // the order waits
   cache.SignNextToken();  // fails: the entry is removed and its waiters woken
   order.join();
   EXPECT_FALSE(taken.ok);

@@ -33,24 +33,6 @@ enum class Mode {
   kLogOutWhileStalledConnect,  // the same, and log_out from another thread
 };
 
-// A fake clock that counts how often it is read: a call that waits out a
-// limit reads it once per wait step.
-class CountingClock : public FakeClock {
- public:
-  uint32_t TickCount() override {
-    ++reads_;
-    return FakeClock::TickCount();
-  }
-  uint64_t TickCount64() override {
-    ++reads_;
-    return FakeClock::TickCount64();
-  }
-  uint64_t Reads() const { return reads_.load(); }
-
- private:
-  std::atomic<uint64_t> reads_{0};
-};
-
 // A session over the real transport against scripted loopback peers.
 //
 // The fake clock moves only once the peer has made its last move (from then

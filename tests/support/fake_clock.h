@@ -67,4 +67,23 @@ class FakeClock : public platform::Clock {
   int utc_offset_s_ = 0;
 };
 
+// A fake clock that counts how often it is read (both tick counts): a call
+// that waits out a limit reads it once per wait step, so a test sees that
+// the call has come round to waiting.
+class CountingClock : public FakeClock {
+ public:
+  uint32_t TickCount() override {
+    ++reads_;
+    return FakeClock::TickCount();
+  }
+  uint64_t TickCount64() override {
+    ++reads_;
+    return FakeClock::TickCount64();
+  }
+  uint64_t Reads() const { return reads_.load(); }
+
+ private:
+  std::atomic<uint64_t> reads_{0};
+};
+
 }  // namespace q6::testing
