@@ -167,7 +167,7 @@ TEST_F(MarketTest, RefusalsCarryTheConfiguredCodeAndMessageOrAnErrorCode) {
   EXPECT_EQ(Place(FuturesBuy(10, 19250 * kUnit)).error_code, 0u);  // at the limit and the maximum
 }
 
-TEST(PriceWalk, StepsFromOneEndToTheOtherAndStopEndsIt) {
+TEST(PriceWalk, StepsFromOneEndToTheOtherAndNothingStartsAfterStop) {
   q6::testing::FakeClock clock;
   std::mutex mutex;
   std::vector<int64_t> seen;
