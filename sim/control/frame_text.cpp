@@ -18,7 +18,6 @@
 namespace q6sim {
 namespace {
 
-constexpr size_t kReportSize = 223;
 constexpr size_t kIdSize = 10;
 
 std::string Sequence(uint32_t handle) {
@@ -176,7 +175,7 @@ std::string TrName(uint32_t tr) {
     case kTrCertificate: return "certificate registration";
     case kTrAccounts: return "signed accounts";
     case kTrVersion: return "version check";
-    case 100134: return "certification test";
+    case kTrExam: return "certification test";
     default: return "request";
   }
 }
@@ -201,7 +200,7 @@ std::string ReadableRequest(const FrameHeader& header, std::string_view body) {
 }
 
 std::string ReadableReply(const FrameHeader& header, std::string_view body) {
-  if (header.handle == 0 && body.size() == kReportSize && IsReport(body)) return ReportText(body);
+  if (header.handle == 0 && body.size() == report_record::kSize && IsReport(body)) return ReportText(body);
   if (header.handle == 0) return "push: \"" + PrintableText(body, 300) + "\"";
   std::string out = TrName(header.tr) + " (TR " + std::to_string(header.tr) + ") " + Sequence(header.handle) + ": ";
   if (header.error_code) return out + "refused with error code " + std::to_string(header.error_code);
