@@ -52,12 +52,10 @@ constexpr int64_t kSessionGoneMs = 5000;
 // number, status, message.
 constexpr size_t kAckSize = 149;
 constexpr size_t kAckSequence = 38, kAckNumber = 66, kAckStatus = 85, kAckMessage = 87;
-// Recalled report (245 bytes): order number, sequence, quantity, fill number.
+// Recalled report (245 bytes): order number, sequence, quantity, fill
+// number, of the widths the pushed report has (sandbox_process.h).
 constexpr size_t kRecallWidth = 245, kRecallNumber = 41, kRecallSequence = 46, kRecallQuantity = 93,
                  kRecallFill = 105;
-// Pushed report (223 bytes): the same order number, sequence and fill number.
-constexpr size_t kPushNumber = 27, kPushSequence = 32, kPushFill = 88;
-constexpr size_t kNumberWidth = 5, kSequenceWidth = 6, kFillWidth = 20;
 // The start of the fault thread's own reports. The sandbox keeps them for
 // the recall like its trades' reports; a tag in the fill-number field tells
 // them apart there too.
