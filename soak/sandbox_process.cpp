@@ -9,7 +9,6 @@ namespace q6soak {
 namespace platform = q6::platform;
 
 namespace {
-constexpr size_t kReportKeyWidth = 108;  // up to the fill number's end
 constexpr char kPushHandle[] = " handle 0x00000000 (no client handle) len ";
 
 // The pushes just traced on a connection that is going: each is counted as

@@ -35,9 +35,15 @@ struct PushLedger {
   int logins = 0;                        // logins the sandbox accepted (session starts and reconnections)
 };
 
+// Pushed report (223 bytes): after the reply code and record type (4), the
+// order number, sequence and fill number.
+inline constexpr size_t kPushNumber = 27, kPushSequence = 32, kPushFill = 88;
+inline constexpr size_t kNumberWidth = 5, kSequenceWidth = 6, kFillWidth = 20;
+inline constexpr size_t kReportKeyWidth = kPushFill + kFillWidth;
+
 // The part of a report record that tells one report from another: reply
-// code, record type and body up to the fill number (the message after it
-// may hold double-byte text, which the trace shows converted).
+// code, record type and body up to the fill number's end (the message after
+// it may hold double-byte text, which the trace shows converted).
 std::string ReportKey(std::string_view record);
 
 inline constexpr int64_t kAtDropMs = 200;

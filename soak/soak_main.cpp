@@ -42,7 +42,6 @@ void PrintSummary(const q6soak::Options& o, const q6soak::Outcome& r) {
   Row("  in flight at a drop, back through the recall", std::to_string(r.via_recall) + " (" +
                                                         std::to_string(r.via_recall_never_written) +
                                                         " of them never written: the write failed)");
-  Row("  own reports never written (write failed)", r.own_never_written);
   Row("  unaccounted", r.unaccounted);
   Row("  (in flight at a drop, of all)", r.in_flight);
   Row("reports not pushed (none registered)", r.not_pushed);

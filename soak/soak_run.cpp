@@ -52,12 +52,10 @@ constexpr int64_t kSessionGoneMs = 5000;
 // number, status, message.
 constexpr size_t kAckSize = 149;
 constexpr size_t kAckSequence = 38, kAckNumber = 66, kAckStatus = 85, kAckMessage = 87;
-// Recalled report (245 bytes): order number, sequence, quantity, fill number.
+// Recalled report (245 bytes): order number, sequence, quantity, fill
+// number, of the widths the pushed report has (sandbox_process.h).
 constexpr size_t kRecallWidth = 245, kRecallNumber = 41, kRecallSequence = 46, kRecallQuantity = 93,
                  kRecallFill = 105;
-// Pushed report (223 bytes): the same order number, sequence and fill number.
-constexpr size_t kPushNumber = 27, kPushSequence = 32, kPushFill = 88;
-constexpr size_t kNumberWidth = 5, kSequenceWidth = 6, kFillWidth = 20;
 // The start of the fault thread's own reports. The sandbox keeps them for
 // the recall like its trades' reports; a tag in the fill-number field tells
 // them apart there too.
@@ -569,10 +567,10 @@ void Soak::ResolveAndCheck(const std::string& recall, const std::string& book) {
 // connections, the old one going and the new one, may arrive once or
 // twice), or, when every write of it was in flight at a drop (the bytes may
 // never have reached the component) or failed, given back by the recall
-// after the reconnection. The fault thread's own reports, which the sandbox
-// keeps no record of, have no recall: those whose every write failed never
-// left the sandbox and are only counted. Anything else is unaccounted, and
-// fails the run.
+// after the reconnection. The fault thread's own reports go through the
+// sandbox's report command, which keeps them for the recall like its
+// trades' reports, so they are held to the same rule. Anything else is
+// unaccounted, and fails the run.
 void Soak::CheckReports(const std::string& recall) {
   const PushLedger ledger = sandbox_.Pushes();
   out_.not_pushed = ledger.not_pushed;
@@ -608,8 +606,6 @@ void Soak::CheckReports(const std::string& recall) {
     } else if (w.delivered == 0 && recalled.count(RecallIdentity(key, kPushNumber, kPushSequence, kPushFill))) {
       ++out_.via_recall;
       if (w.at_drop == 0) ++out_.via_recall_never_written;
-    } else if (w.delivered == 0 && w.at_drop == 0 && StartsWith(key, kOwnPush)) {
-      ++out_.own_never_written;
     } else {
       ++out_.unaccounted;
       if (shown++ < 3)

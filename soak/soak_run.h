@@ -40,7 +40,6 @@ struct Outcome {
   int in_store = 0;                         // taken from the response store
   int via_recall = 0;                       // in flight, not in the store, back through get_response
   int via_recall_never_written = 0;         // of those, every write had failed at the sandbox
-  int own_never_written = 0;                // the fault thread's own, every write failed: never left the sandbox
   int unaccounted = 0;
   int duplicated = 0;                       // takes beyond the writes
   int not_pushed = 0;                       // no connection registered for reports then

@@ -7,8 +7,8 @@
 #include "sim/control/trace_format.h"
 #include "sim/market/order_desk.h"
 #include "sim/records/ack_record.h"
-#include "sim/records/cert_token.h"
 #include "sim/records/fo_record.h"
+#include "sim/records/order_body.h"
 #include "sim/records/record_field.h"
 #include "sim/records/report_record.h"
 #include "sim/records/stock_record.h"
@@ -18,8 +18,6 @@
 namespace q6sim {
 namespace {
 
-constexpr size_t kReportSize = 223;
-constexpr size_t kIdSize = 10;
 
 std::string Sequence(uint32_t handle) {
   auto info = DecodeHandle(handle);
@@ -63,14 +61,17 @@ std::string Price(std::string_view field, double divisor) {
   return PriceText((field[0] == '-' ? -1 : 1) * *digits * static_cast<int64_t>(1000000 / divisor));
 }
 
-std::string OrderRequestText(uint32_t tr, std::string_view body) {
-  std::string_view rest = body;
+std::string OrderRequestText(const FrameHeader& header, std::string_view body) {
+  const bool stock = header.tr == kTrStockOrder;
   std::string why;
-  if (!TakeCertToken(&rest, &why) || rest.size() < kIdSize) return "[" + PrintableText(body) + "]";
-  const size_t token = body.size() - rest.size();
-  std::string_view record = rest.substr(kIdSize);
+  auto split = stock ? SplitOrderBody(body, UserOfHeader(header), {kStockRecordSize}, &why)
+                     : SplitOrderBody(body, UserOfHeader(header),
+                                      {kFutureRecordSize, kOptionRecordSize, kFoCancelRecordSize}, &why);
+  if (!split) return "[" + PrintableText(body) + "]";
+  const size_t token = body.size() - split->id.size() - split->record.size();
+  const std::string_view record = split->record;
   for (char login_digit : {'1', '0'}) {
-    auto order = tr == kTrStockOrder ? DecodeStockRecord(record, login_digit, &why) : DecodeFoRecord(record, login_digit, &why);
+    auto order = stock ? DecodeStockRecord(record, login_digit, &why) : DecodeFoRecord(record, login_digit, &why);
     if (order) return DescribeOrder(*order) + " (token " + std::to_string(token) + " bytes)";
   }
   return "record not understood (" + why + "): [" + PrintableText(record) + "]";
@@ -176,7 +177,7 @@ std::string TrName(uint32_t tr) {
     case kTrCertificate: return "certificate registration";
     case kTrAccounts: return "signed accounts";
     case kTrVersion: return "version check";
-    case 100134: return "certification test";
+    case kTrExam: return "certification test";
     default: return "request";
   }
 }
@@ -188,20 +189,20 @@ std::string ReadableRequest(const FrameHeader& header, std::string_view body) {
     case kTrKeepAlive:
       return out + (body.empty() ? "(empty)" : "[" + PrintableText(body) + "]");
     case kTrLogin:
-      return out + "user " + Text(body.substr(0, std::min(body.size(), kIdSize))) + ", password ****";
+      return out + "user " + Text(body.substr(0, std::min(body.size(), kBodyIdWidth))) + ", password ****";
     case kTrRegistration:
     case kTrCertificate:
       return out + DescribeRequestBody(header.tr, body);
     case kTrStockOrder:
     case kTrFoOrder:
-      return out + OrderRequestText(header.tr, body);
+      return out + OrderRequestText(header, body);
     default:
       return out + (body.empty() ? "(empty)" : "\"" + Text(body) + "\"");
   }
 }
 
 std::string ReadableReply(const FrameHeader& header, std::string_view body) {
-  if (header.handle == 0 && body.size() == kReportSize && IsReport(body)) return ReportText(body);
+  if (header.handle == 0 && body.size() == report_record::kSize && IsReport(body)) return ReportText(body);
   if (header.handle == 0) return "push: \"" + PrintableText(body, 300) + "\"";
   std::string out = TrName(header.tr) + " (TR " + std::to_string(header.tr) + ") " + Sequence(header.handle) + ": ";
   if (header.error_code) return out + "refused with error code " + std::to_string(header.error_code);

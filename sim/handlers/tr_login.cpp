@@ -9,7 +9,6 @@ namespace {
 
 // Body: user id (10), password (up to 16) padded with blanks to 26, "V".
 constexpr size_t kBodySize = 27;
-constexpr size_t kIdWidth = 10;
 constexpr size_t kPasswordWidth = 16;
 // The client reads its login flag from byte 75 of a reply of 76 bytes or more.
 constexpr size_t kFlagOffset = 75;
@@ -24,14 +23,14 @@ std::optional<Reply> HandleLogin(HandlerContext& context, const Request& request
     context.violations.push_back("login body is not 27 bytes ending in 'V'");
     return Reply{text::kSimBadLoginBody};
   }
-  std::string id = NormalizeUserId(body.substr(0, kIdWidth));
+  std::string id = NormalizeUserId(body.substr(0, kBodyIdWidth));
   const User* user = context.config.FindUser(id);
   if (user == nullptr) {
     context.session.closing = true;
     context.note = "unknown user " + id;
     return Reply{text::kSimUnknownUser};
   }
-  std::string_view given = TrimRight(body.substr(kIdWidth, kPasswordWidth));
+  std::string_view given = TrimRight(body.substr(kBodyIdWidth, kPasswordWidth));
   std::string_view expected = TrimRight(std::string_view(user->password).substr(0, kPasswordWidth));
   if (given != expected) {
     context.session.closing = true;

@@ -16,7 +16,7 @@ std::string DisplayCode(const OrderRequest& o) {
 std::string StockAck(const AckContent& a) {
   using namespace ack_record::stock;
   const OrderRequest& o = a.order.order;
-  std::string out(kStockAckSize, ' ');
+  std::string out(ack_record::kStockSize, ' ');
   Put(&out, kReplyCode, a.reply_code);
   Put(&out, kMarket, "S");
   Put(&out, kBranch, o.branch);
@@ -47,7 +47,7 @@ std::string FoAck(const AckContent& a) {
   const OrderRequest& o = a.order.order;
   const bool option = o.product == Product::kOption;
   const size_t s = option ? kOptionShift : 0;
-  std::string out(option ? kOptionAckSize : kFutureAckSize, ' ');
+  std::string out(option ? ack_record::kOptionSize : ack_record::kFutureSize, ' ');
   Put(&out, kReplyCode, a.reply_code);
   Put(&out, kMarket, "F");
   Put(&out, kBranch, o.branch);
@@ -104,7 +104,7 @@ std::string BuildReport(const ReportContent& r) {
   using namespace report_record;
   const OrderRequest& o = r.order.order;
   const bool leg2 = r.leg == 2;
-  std::string out(kReportSize, ' ');
+  std::string out(report_record::kSize, ' ');
   Put(&out, kReplyCode, ReportCode(o.product, r.kind));
   Put(&out, kRecordType, r.kind == ReportKind::kFill ? "02" : r.kind == ReportKind::kChange ? "03" : "04");
   Put(&out, kDate, DateDigits(r.now));

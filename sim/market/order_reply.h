@@ -13,11 +13,6 @@
 
 namespace q6sim {
 
-inline constexpr size_t kStockAckSize = ack_record::kStockSize;
-inline constexpr size_t kFutureAckSize = ack_record::kFutureSize;
-inline constexpr size_t kOptionAckSize = ack_record::kOptionSize;
-inline constexpr size_t kReportSize = 223;
-
 // Reply codes of acknowledgements.
 inline constexpr char kAckNew[] = "01";
 inline constexpr char kAckChange[] = "02";

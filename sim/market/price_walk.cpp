@@ -13,9 +13,13 @@ constexpr uint32_t kSliceMs = 20;
 void PriceWalks::Start(const std::string& product, int64_t from, int64_t to, int64_t step, uint32_t interval_ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_) return;
+  // The product's old walks end before the new one starts: one already past
+  // its check would otherwise set its price after the new walk's steps.
+  // Joined under mutex_, which Run and the step never take.
   for (auto it = walks_.begin(); it != walks_.end();) {
-    if ((*it)->product == product) (*it)->cancelled = true;
-    if ((*it)->done) {
+    const bool same = (*it)->product == product;
+    if (same) (*it)->cancelled = true;
+    if (same || (*it)->done) {
       (*it)->thread.Join();
       it = walks_.erase(it);
     } else {

@@ -1,8 +1,9 @@
 // Scripted price paths: a walk sets a product's price to FROM, then every
 // interval moves it one step towards TO until it gets there. Each walk runs
 // on a thread of its own, timed by the server's clock (a fake clock runs it
-// at once); a new walk of the same product ends the old one. Stop ends
-// every walk and joins its thread. Thread-safe.
+// at once); a new walk of the same product ends the old one and starts once
+// its thread is gone. Stop ends every walk and joins its thread.
+// Thread-safe.
 #pragma once
 
 #include <atomic>

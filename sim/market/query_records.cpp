@@ -158,7 +158,7 @@ std::string BigEndian32(uint32_t value) {
 
 std::string RecallText(std::string_view report) {
   std::string in(report);
-  in.resize(223, ' ');
+  in.resize(pushed::kSize, ' ');
   const bool thousandths = pushed::kMarketBranch.In(in)[1] == 'F';  // the branch's first character
   std::string out(kRecallTextSize, ' ');
   auto copy = [&](Field to, Field from) { Put(&out, to, from.In(in)); };

@@ -16,7 +16,6 @@
 namespace q6sim {
 
 inline constexpr size_t kExamRecordSize = 116;
-inline constexpr uint32_t kExamTr = 100134;
 inline constexpr uint32_t kExamHandle = 48879;
 
 // CRC-8, polynomial 0x07, initial value 0, no reflection, no final XOR.

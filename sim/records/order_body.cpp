@@ -1,5 +1,7 @@
 #include "sim/records/order_body.h"
 
+#include "sim/records/record_field.h"
+
 namespace q6sim {
 
 std::optional<OrderBody> SplitOrderBody(std::string_view body, const std::string& login_user,
@@ -14,11 +16,11 @@ std::optional<OrderBody> SplitOrderBody(std::string_view body, const std::string
   // The client pads its user id with blanks to at least 10 characters and
   // sends it whole or cut to 10.
   std::string padded = login_user;
-  if (padded.size() < 10) padded.resize(10, ' ');
+  if (padded.size() < kBodyIdWidth) padded.resize(kBodyIdWidth, ' ');
   for (size_t size : record_sizes) {
     if (rest.size() < size) continue;
     std::string_view id = rest.substr(0, rest.size() - size);
-    if (id == padded || id == std::string_view(padded).substr(0, 10))
+    if (id == padded || id == std::string_view(padded).substr(0, kBodyIdWidth))
       return OrderBody{std::move(*token), id, rest.substr(id.size())};
   }
   *error = "after the token, " + std::to_string(rest.size()) + " bytes are not the user id " + login_user +

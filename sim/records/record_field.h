@@ -11,6 +11,10 @@
 
 namespace q6sim {
 
+// The user id in a request body, padded with blanks to this width (an
+// order body may carry a longer one whole).
+inline constexpr size_t kBodyIdWidth = 10;
+
 struct Field {
   size_t offset;
   size_t width;

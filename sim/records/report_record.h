@@ -8,6 +8,8 @@
 
 namespace q6sim::report_record {
 
+inline constexpr size_t kSize = 223;
+
 constexpr Field kReplyCode{0, 2};
 constexpr Field kRecordType{2, 2};
 constexpr Field kKindAndType{0, 4};  // the two above together

@@ -61,7 +61,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
       for (const PortFlag& f : kPortFlags)
         if (arg == f.name) flag = &f;
       if (!flag || !value) {
-        *error = value || flag ? "unknown argument " + arg : "missing value or unknown argument " + arg;
+        const bool takes_value = flag || arg == "--config" || arg == "--data";
+        *error = takes_value ? "missing value for " + arg : "unknown argument " + arg;
         return std::nullopt;
       }
       auto port = ParsePort(*value);

@@ -6,6 +6,7 @@
 #include "sim/records/exam_record.h"
 #include "sim/server/frame_reader.h"
 #include "sim/server/server_core.h"
+#include "sim/wire/tr_codes.h"
 #include "sim/control/trace_format.h"
 
 namespace q6sim {
@@ -38,7 +39,7 @@ void ServeExamConnection(ServerCore& core, PeerSocket& connection) {
     const std::string user = UserOfHeader(header);
     core.recorder().AddFrame({Port::kTest, connection.id(), user, header.tr, header.handle, in->bytes});
     const bool is_exam =
-        header.tr == kExamTr && header.handle == kExamHandle && header.body_length == kExamRecordSize;
+        header.tr == kTrExam && header.handle == kExamHandle && header.body_length == kExamRecordSize;
     std::vector<std::string> wrong;
     if (header.marker != kProtocolMarker) wrong.push_back("protocol marker byte is not 0x13");
     if (!is_exam) wrong.push_back("not a certification test: TR, handle 48879 and 116 body bytes expected");

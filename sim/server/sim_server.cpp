@@ -1,13 +1,9 @@
 #include "sim/sim_server.h"
 
+#include "sim/records/report_record.h"
 #include "sim/server/server_core.h"
 
 namespace q6sim {
-namespace {
-
-constexpr size_t kReportRecordSize = 223;
-
-}  // namespace
 
 Server::Server(Config config, q6::platform::Clock* clock, TraceSink trace)
     : core_(std::make_unique<ServerCore>(std::move(config), clock, std::move(trace), *this)) {}
@@ -85,7 +81,7 @@ bool Server::WaitForQuit(int timeout_ms) { return core_->WaitForQuit(timeout_ms)
 
 std::string PadReportRecord(std::string_view record) {
   std::string out(record);
-  if (out.size() < kReportRecordSize) out.resize(kReportRecordSize, ' ');
+  if (out.size() < report_record::kSize) out.resize(report_record::kSize, ' ');
   return out;
 }
 

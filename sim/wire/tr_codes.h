@@ -22,5 +22,6 @@ inline constexpr uint32_t kTrRegistration = 50002;
 inline constexpr uint32_t kTrCertificate = 100040;
 inline constexpr uint32_t kTrAccounts = 100135;
 inline constexpr uint32_t kTrVersion = 100138;
+inline constexpr uint32_t kTrExam = 100134;  // on the test port
 
 }  // namespace q6sim

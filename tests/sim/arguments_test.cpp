@@ -43,15 +43,24 @@ TEST(Arguments, PortSetsAllThreeAndWebIsSeparate) {
 }
 
 TEST(Arguments, MistakesAreRefused) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--order-port"},           {"--order-port", "65536"}, {"--test-port", "-1"},
-      {"--test-port", "12x"},     {"--config"},              {"--bogus"},
-      {"--port", "65534"},        {"--web"},
-  };
-  for (const auto& args : cases) {
+  const struct {
+    std::vector<std::string> args;
     std::string error;
-    EXPECT_FALSE(ParseArguments(args, &error)) << args[0];
-    EXPECT_FALSE(error.empty());
+  } cases[] = {
+      {{"--order-port"}, "missing value for --order-port"},
+      {{"--web"}, "missing value for --web"},
+      {{"--config"}, "missing value for --config"},
+      {{"--bogus"}, "unknown argument --bogus"},
+      {{"--bogus", "1"}, "unknown argument --bogus"},
+      {{"--order-port", "65536"}, "bad port for --order-port"},
+      {{"--test-port", "-1"}, "bad port for --test-port"},
+      {{"--test-port", "12x"}, "bad port for --test-port"},
+      {{"--port", "65534"}, "--port needs room for two more ports after it"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseArguments(c.args, &error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
   }
 }
 

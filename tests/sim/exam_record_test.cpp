@@ -4,6 +4,7 @@
 
 #include "sim/records/exam_record.h"
 #include "sim/sim_server.h"
+#include "sim/wire/tr_codes.h"
 #include "sim_client.h"
 
 namespace q6sim {
@@ -67,7 +68,7 @@ TEST(SimExamRecord, TestPortRecordsTheSubmissionAndItsFrame) {
   config.order_port = config.test_port = config.control_port = 0;
   Server server(config);
   ASSERT_TRUE(server.Start());
-  const std::string frame = testing::SimClient::Frame(kExamTr, "A123456789", kExamHandle, ScrambledRecord());
+  const std::string frame = testing::SimClient::Frame(kTrExam, "A123456789", kExamHandle, ScrambledRecord());
   {
     testing::SimClient client(server.TestPort());
     ASSERT_TRUE(client.SendRaw(frame));

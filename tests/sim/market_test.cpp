@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "q6sim/texts.h"
 #include "sim/market/market.h"
@@ -166,7 +167,7 @@ TEST_F(MarketTest, RefusalsCarryTheConfiguredCodeAndMessageOrAnErrorCode) {
   EXPECT_EQ(Place(FuturesBuy(10, 19250 * kUnit)).error_code, 0u);  // at the limit and the maximum
 }
 
-TEST(PriceWalk, StepsFromOneEndToTheOtherAndStopEndsIt) {
+TEST(PriceWalk, StepsFromOneEndToTheOtherAndNothingStartsAfterStop) {
   q6::testing::FakeClock clock;
   std::mutex mutex;
   std::vector<int64_t> seen;
@@ -182,6 +183,40 @@ TEST(PriceWalk, StepsFromOneEndToTheOtherAndStopEndsIt) {
   EXPECT_EQ(seen, (std::vector<int64_t>{600, 590, 585}));
   walks.Start("2330", 1, 2, 1, 0);  // after Stop nothing starts
   EXPECT_EQ(walked, 3);
+}
+
+// The old walk is held inside its first step, past its check, while a new
+// walk of the product is asked for: its price still comes before the new
+// walk's. Both walk an hour a step, so Stop ends a walk still running.
+TEST(PriceWalk, ANewWalkStartsAfterTheOldOnesLastStepAndStopEndsARunningWalk) {
+  std::mutex mutex;
+  std::vector<int64_t> seen;
+  std::atomic<bool> held{false}, release{false};
+  PriceWalks walks(q6::platform::SystemClock(), [&](const std::string&, int64_t price) {
+    if (price == 100) {
+      held = true;
+      q6::testing::WaitFor([&] { return release.load(); });
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.push_back(price);
+  });
+  constexpr uint32_t kHourMs = 3'600'000;
+  walks.Start("2330", 100, 200, 10, kHourMs);
+  EXPECT_TRUE(q6::testing::WaitFor([&] { return held.load(); }));
+  std::atomic<bool> starting{false};
+  std::thread second([&] {
+    starting = true;
+    walks.Start("2330", 500, 600, 10, kHourMs);
+  });
+  EXPECT_TRUE(q6::testing::WaitFor([&] { return starting.load(); }));
+  release = true;
+  second.join();
+  EXPECT_TRUE(q6::testing::WaitFor([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return seen.size() >= 2;
+  }));
+  walks.Stop();
+  EXPECT_EQ(seen, (std::vector<int64_t>{100, 500}));
 }
 
 }  // namespace

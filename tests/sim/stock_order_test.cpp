@@ -1,5 +1,7 @@
 // Stock orders (TR 40001): acknowledgement bytes, strict record checks,
 // change and cancel against the book, fills by the configured price.
+#include <algorithm>
+
 #include "order_fixture.h"
 #include "platform/codepage.h"
 
@@ -61,6 +63,10 @@ TEST_F(SimOrderTest, LimitOrderIsAcknowledgedAtTheFieldsTheClientReads) {
   };
   for (const Field& f : fields) EXPECT_EQ(ack.substr(f.offset, f.value.size()), f.value) << "offset " << f.offset;
   EXPECT_TRUE(server_->Violations().empty());
+  const auto trace = Trace();  // the request read past the token and the user id
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find(": stock buy 2330 x3 limit 100.5 ROD") != std::string::npos;
+  }));
 }
 
 TEST_F(SimOrderTest, MalformedRequestsAreRefusedAndRecorded) {
