@@ -247,8 +247,10 @@ inline std::string Trim(std::string_view s) {
   return std::string(s);
 }
 
-inline int Digits(std::string_view s) {
-  int value = 0;
+// The leading digits (after leading blanks) as a number; 0 when none.
+template <typename T = int>
+T Digits(std::string_view s) {
+  T value = 0;
   for (char c : s) {
     if (c == ' ' && value == 0) continue;
     if (c < '0' || c > '9') break;

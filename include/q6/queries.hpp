@@ -97,16 +97,6 @@ inline std::vector<std::string_view> Records(std::string_view body, size_t width
   return out;
 }
 
-inline long long LongDigits(std::string_view s) {
-  long long value = 0;
-  for (char c : s) {
-    if (c == ' ' && value == 0) continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 inline std::vector<std::string> Split(std::string_view s, char separator) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -248,7 +238,7 @@ inline std::vector<Holding> parse_holdings(std::string_view result) {
     h.branch = Trim(Field(r, 0, 7));
     h.account = Trim(Field(r, 7, 7));
     h.code = Trim(Field(r, 14, 6));
-    h.shares = detail::LongDigits(Field(r, 20, 10));
+    h.shares = detail::Digits<long long>(Field(r, 20, 10));
     h.average_price = detail::ImpliedPrice(Field(r, 30, 9), 5, 4);
     h.market_price = detail::ImpliedPrice(Field(r, 39, 9), 5, 4);
     out.push_back(h);
@@ -267,7 +257,7 @@ inline std::vector<ProfitLoss> parse_profit_loss(std::string_view result, bool d
     size_t at = 0;
     if (detail_lines && p.fields.size() >= 5) {
       p.code = p.fields[0];
-      p.shares = detail::LongDigits(p.fields[1]);
+      p.shares = detail::Digits<long long>(p.fields[1]);
       at = 2;
     }
     if (p.fields.size() >= at + 3) {
