@@ -302,6 +302,22 @@ inline std::optional<Side> SideOfLetter(char c) {
   return std::nullopt;
 }
 
+// A report's side field: "01" sell, "02" buy (blanks around ignored).
+inline std::optional<Side> SideOfReportCode(std::string_view field) {
+  const std::string code = Trim(field);
+  if (code == "01") return Side::sell;
+  if (code == "02") return Side::buy;
+  return std::nullopt;
+}
+
+// A report's market letter and branch, written together ("S9A95").
+inline void SplitMarketBranch(std::string_view field, Report& r) {
+  const std::string text = Trim(field);
+  if (text.empty()) return;
+  r.market = text[0];
+  r.branch = text.substr(1);
+}
+
 }  // namespace detail
 
 // Splits an acknowledgement (149, 184 or 189 bytes; see Q6_ACK_* in q6.h);
@@ -364,18 +380,12 @@ inline Report make_report(std::string_view record, const std::string (&out)[Q6_R
   r.reply_code = std::string(detail::Field(record, Q6_REPORT_CODE_OFFSET, 2));
   r.record_type = std::string(detail::Field(record, Q6_REPORT_TYPE_OFFSET, 2));
   r.date = Trim(at(Q6_REPORT_DATE));
-  const std::string branch = Trim(at(Q6_REPORT_BRANCH));
-  if (!branch.empty()) {
-    r.market = branch[0];
-    r.branch = branch.substr(1);
-  }
+  detail::SplitMarketBranch(at(Q6_REPORT_BRANCH), r);
   r.account = Trim(at(Q6_REPORT_ACCOUNT));
   r.id.number = Trim(at(Q6_REPORT_ORDER_NUMBER));
   r.id.sequence = Trim(at(Q6_REPORT_SEQUENCE));
   r.code = Trim(at(Q6_REPORT_CODE));
-  const std::string side = Trim(at(Q6_REPORT_SIDE));
-  if (side == "01") r.side = Side::sell;
-  if (side == "02") r.side = Side::buy;
+  r.side = detail::SideOfReportCode(at(Q6_REPORT_SIDE));
   r.order_type = Trim(at(Q6_REPORT_ORDER_TYPE));
   r.price = Price::parse(at(Q6_REPORT_PRICE));
   r.order_price = Price::parse(at(Q6_REPORT_ORDER_PRICE));

@@ -325,18 +325,12 @@ inline std::vector<Report> parse_recall(std::string_view result) {
     p.record_type = std::string(Field(r, 2, 2));
     p.date = Trim(Field(r, 4, 8));
     p.price = detail::ImpliedPrice(Field(r, 14, 9), 5, 4);
-    const std::string branch = Trim(Field(r, 26, 8));
-    if (!branch.empty()) {
-      p.market = branch[0];
-      p.branch = branch.substr(1);
-    }
+    detail::SplitMarketBranch(Field(r, 26, 8), p);
     p.account = Trim(Field(r, 34, 7));
     p.id.number = Trim(Field(r, 41, 5));
     p.id.sequence = Trim(Field(r, 46, 6));
     p.code = Trim(Field(r, 52, 10));
-    const std::string side = Trim(Field(r, 62, 3));
-    if (side == "01") p.side = Side::sell;
-    if (side == "02") p.side = Side::buy;
+    p.side = detail::SideOfReportCode(Field(r, 62, 3));
     p.order_type = Trim(Field(r, 65, 2));
     p.time_in_force = Trim(Field(r, 67, 3));
     p.leg = r[74];
