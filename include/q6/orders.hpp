@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -442,7 +443,7 @@ class OrderTracker {
       return add(std::move(o));
     }
     early_.push_back(r);
-    if (early_.size() > kEarlyLimit) early_.erase(early_.begin());
+    if (early_.size() > kEarlyLimit) early_.pop_front();
     return std::nullopt;
   }
 
@@ -515,7 +516,7 @@ class OrderTracker {
   }
 
   std::vector<Entry> entries_;
-  std::vector<Report> early_;
+  std::deque<Report> early_;
 };
 
 }  // namespace q6
