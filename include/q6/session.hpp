@@ -148,11 +148,6 @@ inline bool Is(const q6_text_entry* entry, const char* name) {
   return entry != nullptr && std::strcmp(entry->name, name) == 0;
 }
 
-inline std::string Branch4(std::string branch) {
-  if (branch.size() == 5 && branch[0] == 'S') branch.erase(0, 1);
-  return branch;
-}
-
 }  // namespace detail
 
 class Session {
@@ -377,10 +372,11 @@ class Session {
   // id to follow) comes back at once: watch orders() instead.
   TrackedOrder wait_until_done(const TrackedOrder& o, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (o.id.empty()) return o;
     TrackedOrder now = o;
     for (;;) {
       if (std::optional<TrackedOrder> t = order(o.id)) now = *t;
-      if (now.done() || o.id.empty() || std::chrono::steady_clock::now() >= deadline) return now;
+      if (now.done() || std::chrono::steady_clock::now() >= deadline) return now;
       WaitForReports(deadline);
     }
   }
