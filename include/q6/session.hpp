@@ -387,7 +387,8 @@ class Session {
 
   // The next report, waiting at most `timeout`; nullopt when none came.
   // While a listener with a callback runs, reports go to the callback
-  // instead.
+  // instead. At most kQueueLimit reports wait here: past that the oldest
+  // are dropped (the tracked orders have taken them all the same).
   std::optional<Report> wait_report(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -662,7 +663,10 @@ class Session {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const Report& r : taken) tracker_.apply(r);
       callback = on_report_;
-      if (!callback) queue_.insert(queue_.end(), taken.begin(), taken.end());
+      if (!callback) {
+        queue_.insert(queue_.end(), taken.begin(), taken.end());
+        while (queue_.size() > kQueueLimit) queue_.pop_front();
+      }
       ++drains_;
     }
     arrived_.notify_all();
@@ -721,6 +725,9 @@ class Session {
       }
     }
   }
+
+  // Reports kept for wait_report that no one took.
+  static constexpr size_t kQueueLimit = 10000;
 
   SessionOptions options_;
   bool open_ = false;
