@@ -154,8 +154,6 @@ TEST_F(SessionTest, NoWaitModeTracksOrdersFromTheirAcknowledgementRecords) {
     EXPECT_EQ(o.quantity, sent.value().quantity);
     EXPECT_EQ(o.filled, c.end == OrderState::filled ? o.quantity : 0);
   }
-  session.close();
-  ASSERT_TRUE(session.open("DEMO000001", "demo1234"));  // back to wait mode for the next tests
 }
 
 TEST_F(SessionTest, ListenerDeliversReportsAndQueriesSeeTheFill) {
