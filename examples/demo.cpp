@@ -1,8 +1,9 @@
 // The example trading program. It loads the component at run time with
-// dlopen, as a customer's program does, uses nothing but the public header
-// q6.h, and tells in a few lines what happened: logged in, an order placed
-// and acknowledged, filled in parts as the market moves, the connection
-// dropped and restored, a query.
+// dlopen, as a customer's program does, uses nothing but the public headers
+// (q6.h, and q6/text.hpp for the terminal's UTF-8), and tells in a few
+// lines what happened: logged in, an order placed and acknowledged, filled
+// in parts as the market moves, the connection dropped and restored, a
+// query.
 //
 //   q6demo <libq6x64.so> <user id> <password> <certificate folder> [control port]
 //
@@ -12,7 +13,6 @@
 // script names the file.
 #include <arpa/inet.h>
 #include <dlfcn.h>
-#include <iconv.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "q6.h"
+#include "q6/text.hpp"
 
 namespace {
 
@@ -43,23 +44,7 @@ Fn Find(const char* name) {
 }
 
 // The component speaks code page 950; the terminal UTF-8.
-std::string Utf8(const std::string& cp950) {
-  iconv_t convert = iconv_open("UTF-8", "CP950");
-  if (convert == reinterpret_cast<iconv_t>(-1)) return cp950;
-  std::string out(cp950.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(cp950.data());
-  size_t in_left = cp950.size(), out_left = out.size();
-  char* to = out.data();
-  while (in_left > 0 && iconv(convert, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) {
-    *to++ = '?';  // a byte that is no character: shown, skipped
-    --out_left;
-    ++in;
-    --in_left;
-  }
-  iconv_close(convert);
-  out.resize(out.size() - out_left);
-  return out;
-}
+std::string Utf8(const std::string& cp950) { return q6::to_utf8(cp950); }
 
 // A result string's bytes; frees it.
 std::string Take(q6_result r) {
@@ -111,19 +96,25 @@ Report Parse(const std::string& record) {
   using Out = q6_result*;
   static auto parse = Find<int (*)(const char*, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out,
                                    Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out, Out)>("parse_response");
-  q6_result f[26] = {};
-  parse(record.c_str() + 4, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
+  q6_result f[Q6_REPORT_OUTPUTS] = {};
+  parse(record.c_str() + Q6_REPORT_BODY_OFFSET, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11],
         &f[12], &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23], &f[24],
         &f[25]);
+  auto take = [&f](int output) {  // outputs count from 1
+    q6_result& out = f[output - 1];
+    std::string text = Take(out);
+    out = nullptr;
+    return text;
+  };
   Report r;
-  r.kind = record.substr(0, 4);
-  r.number = Take(f[3]);
-  r.price = Take(f[8]);
-  r.quantity = Take(f[11]);
-  r.working = Trim(Take(f[12]));
-  r.message = Utf8(Take(f[15]));
-  for (int i = 0; i < 26; ++i)
-    if (i != 3 && i != 8 && i != 11 && i != 12 && i != 15) Take(f[i]);
+  r.kind = record.substr(0, Q6_REPORT_BODY_OFFSET);
+  r.number = take(Q6_REPORT_ORDER_NUMBER);
+  r.price = take(Q6_REPORT_PRICE);
+  r.quantity = take(Q6_REPORT_QUANTITY);
+  r.working = Trim(take(Q6_REPORT_WORKING));
+  r.message = Utf8(take(Q6_REPORT_MESSAGE));
+  for (q6_result rest : f)
+    if (rest != nullptr) Take(rest);
   return r;
 }
 
@@ -136,7 +127,7 @@ bool NextReport(Report* out, int timeout_ms = 15000) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::vector<char> record(1024);
+  std::vector<char> record(Q6_RECORD_BUFFER_SIZE);
   const int n = fifo(record.data());
   *out = Parse(std::string(record.data(), n > 0 ? static_cast<size_t>(n) : 0));
   return true;
@@ -151,13 +142,13 @@ void OrderFilledInParts(int control, const std::string& branch, const std::strin
   Say("\n1. An order placed, acknowledged, filled in parts");
   const std::string ack = Take(order2("B", branch.c_str(), account.c_str(), "2330", "00", "590", "5", " ", "ROD"));
   Say("   placed: buy 5 lots of 2330 at 590, good for the day");
-  if (ack.compare(0, 2, "01") != 0 || ack.size() < 71) {
+  if (ack.size() != Q6_ACK_STOCK_LENGTH || ack.compare(Q6_ACK_REPLY_CODE_OFFSET, 2, Q6_ACK_CODE_ACCEPTED_ORDER) != 0) {
     Say("   not accepted: " + Utf8(ack));
     return;
   }
-  const std::string number = ack.substr(66, 5);
-  Say("   acknowledged: order number " + number + ", sequence " + ack.substr(38, 6) + ", \"" +
-      Trim(Utf8(ack.substr(87, 60))) + "\"; the market is at 600, so it works");
+  const std::string number = ack.substr(Q6_ACK_STOCK_NUMBER_OFFSET, 5);
+  Say("   acknowledged: order number " + number + ", sequence " + ack.substr(Q6_ACK_STOCK_SEQUENCE_OFFSET, 6) +
+      ", \"" + Trim(Utf8(ack.substr(Q6_ACK_STOCK_MESSAGE_OFFSET, 60))) + "\"; the market is at 600, so it works");
   if (control == 0) return;
   Say("   the market moves: " + Steer(control, "walk 2330 600 580 5 300"));
   for (int fills = 0; fills < 5; ++fills) {
@@ -166,7 +157,7 @@ void OrderFilledInParts(int control, const std::string& branch, const std::strin
       Say("   no further report within 15 s");
       return;
     }
-    if (r.kind.compare(2, 2, "02") != 0) continue;  // not a fill
+    if (r.kind.compare(Q6_REPORT_TYPE_OFFSET, 2, Q6_REPORT_TYPE_FILL) != 0) continue;  // not a fill
     const bool done = Quantity(r.working) == "0";
     Say(std::string("   ") + (done ? "filled: " : "partly filled: ") + Quantity(r.quantity) + " at " + r.price +
         (done ? ", the order is complete" : ", " + Quantity(r.working) + " still working") + " (\"" + Trim(r.message) +
@@ -181,9 +172,9 @@ void OrderRefused(const std::string& branch, const std::string& account) {
                                    const char*, const char*, const char*)>("stock_order2");
   Say("\n2. An order the server refuses");
   const std::string ack = Take(order2("B", branch.c_str(), account.c_str(), "9999", "00", "10", "1", " ", "ROD"));
-  if (ack.compare(0, 2, "04") == 0 && ack.size() >= 147)
-    Say("   buy 1 lot of 9999 (no such product): refused, status " + ack.substr(85, 2) + ", \"" +
-        Trim(Utf8(ack.substr(87, 60))) + "\"");
+  if (ack.size() == Q6_ACK_STOCK_LENGTH && ack.compare(Q6_ACK_REPLY_CODE_OFFSET, 2, Q6_ACK_CODE_REFUSED) == 0)
+    Say("   buy 1 lot of 9999 (no such product): refused, status " + ack.substr(Q6_ACK_STOCK_STATUS_OFFSET, 2) +
+        ", \"" + Trim(Utf8(ack.substr(Q6_ACK_STOCK_MESSAGE_OFFSET, 60))) + "\"");
   else
     Say("   buy 1 lot of 9999: " + Utf8(ack));
 }

@@ -24,9 +24,11 @@ int main() {
     q6::StockOrder buy{q6::Side::buy, stock.branch, stock.account, "2330", 1, q6::Price("580")};
     q6::TrackedOrder order = session.place(buy);
     Show("placed", order);
-    session.change_price(order, q6::Price("590.5"));
-    session.poll_reports();
-    Show("price changed", *session.order(order.id));
+    // The change's acknowledgement carries the new price; the tracked order
+    // shows it once the change's report has been taken.
+    const q6::Acknowledgement changed = session.change_price(order, q6::Price("590.5"));
+    std::cout << "price changed: order " << changed.id.sequence << "/" << changed.id.number << " now at "
+              << (changed.price ? changed.price->text() : "?") << " [" << changed.message << "]\n";
     session.cancel(order);
     order = session.wait_until_done(order, 30s);
     Show("cancel asked", order);

@@ -45,7 +45,8 @@ fi
 SIM_PID=$!
 ports=""
 for _ in $(seq 600); do  # up to a minute on a busy machine
-  ports=$(sed -n 's/^q6sim ports: order \([0-9]*\) test \([0-9]*\) control \([0-9]*\)$/\1 \2 \3/p' "$WORK/q6sim.out")
+  # The sandbox may append fields after the control port (" web N" with --web).
+  ports=$(sed -n 's/^q6sim ports: order \([0-9]*\) test \([0-9]*\) control \([0-9]*\).*/\1 \2 \3/p' "$WORK/q6sim.out")
   [ -n "$ports" ] && break
   kill -0 "$SIM_PID" 2>/dev/null || break
   sleep 0.1

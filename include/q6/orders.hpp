@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -247,8 +248,10 @@ inline std::string Trim(std::string_view s) {
   return std::string(s);
 }
 
-inline int Digits(std::string_view s) {
-  int value = 0;
+// The leading digits (after leading blanks) as a number; 0 when none.
+template <typename T = int>
+T Digits(std::string_view s) {
+  T value = 0;
   for (char c : s) {
     if (c == ' ' && value == 0) continue;
     if (c < '0' || c > '9') break;
@@ -294,10 +297,48 @@ inline const char* FuturesPriceTypeCode(FuturesPriceType t) {
   return t == FuturesPriceType::limit ? "LMT" : t == FuturesPriceType::market ? "MKT" : "MKP";
 }
 
+inline std::optional<TimeInForce> TifOfCode(std::string_view code) {
+  for (TimeInForce t : {TimeInForce::rod, TimeInForce::ioc, TimeInForce::fok}) {
+    if (code == TifCode(t)) return t;
+  }
+  return std::nullopt;
+}
+
+inline std::optional<StockOrderType> StockTypeOfCode(std::string_view code) {
+  for (StockOrderType t : {StockOrderType::cash, StockOrderType::margin_purchase, StockOrderType::short_sale,
+                           StockOrderType::odd_lot, StockOrderType::fixed_price_cash,
+                           StockOrderType::fixed_price_margin_purchase, StockOrderType::fixed_price_short_sale}) {
+    if (code == StockTypeCode(t)) return t;
+  }
+  return std::nullopt;
+}
+
+// A stock branch as the component sends it: "S9A95" loses its 'S'.
+inline std::string Branch4(std::string branch) {
+  if (branch.size() == 5 && branch[0] == 'S') branch.erase(0, 1);
+  return branch;
+}
+
 inline std::optional<Side> SideOfLetter(char c) {
   if (c == 'B') return Side::buy;
   if (c == 'S') return Side::sell;
   return std::nullopt;
+}
+
+// A report's side field: "01" sell, "02" buy (blanks around ignored).
+inline std::optional<Side> SideOfReportCode(std::string_view field) {
+  const std::string code = Trim(field);
+  if (code == "01") return Side::sell;
+  if (code == "02") return Side::buy;
+  return std::nullopt;
+}
+
+// A report's market letter and branch, written together ("S9A95").
+inline void SplitMarketBranch(std::string_view field, Report& r) {
+  const std::string text = Trim(field);
+  if (text.empty()) return;
+  r.market = text[0];
+  r.branch = text.substr(1);
 }
 
 }  // namespace detail
@@ -362,18 +403,12 @@ inline Report make_report(std::string_view record, const std::string (&out)[Q6_R
   r.reply_code = std::string(detail::Field(record, Q6_REPORT_CODE_OFFSET, 2));
   r.record_type = std::string(detail::Field(record, Q6_REPORT_TYPE_OFFSET, 2));
   r.date = Trim(at(Q6_REPORT_DATE));
-  const std::string branch = Trim(at(Q6_REPORT_BRANCH));
-  if (!branch.empty()) {
-    r.market = branch[0];
-    r.branch = branch.substr(1);
-  }
+  detail::SplitMarketBranch(at(Q6_REPORT_BRANCH), r);
   r.account = Trim(at(Q6_REPORT_ACCOUNT));
   r.id.number = Trim(at(Q6_REPORT_ORDER_NUMBER));
   r.id.sequence = Trim(at(Q6_REPORT_SEQUENCE));
   r.code = Trim(at(Q6_REPORT_CODE));
-  const std::string side = Trim(at(Q6_REPORT_SIDE));
-  if (side == "01") r.side = Side::sell;
-  if (side == "02") r.side = Side::buy;
+  r.side = detail::SideOfReportCode(at(Q6_REPORT_SIDE));
   r.order_type = Trim(at(Q6_REPORT_ORDER_TYPE));
   r.price = Price::parse(at(Q6_REPORT_PRICE));
   r.order_price = Price::parse(at(Q6_REPORT_ORDER_PRICE));
@@ -401,36 +436,46 @@ class OrderTracker {
   TrackedOrder add(TrackedOrder order) {
     entries_.push_back(Entry{std::move(order)});
     Entry& e = entries_.back();
-    for (size_t i = 0; i < early_.size();) {
-      if (!e.order.id.empty() && early_[i].id == e.order.id) {
-        Apply(e, early_[i]);
-        early_.erase(early_.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
+    TakeEarly(e);
     return e.order;
   }
 
   // Applies a report to its order; returns the order as it now stands, or
   // nullopt when the report names no order known yet (it is kept, a
-  // bounded number of them, for an acknowledgement still to come).
+  // bounded number of them, for an acknowledgement still to come). The
+  // acknowledgement record of a new order (no-wait mode) completes the
+  // oldest pending order of the same branch, account, product and side; an
+  // order placed elsewhere is tracked from its record alone.
   std::optional<TrackedOrder> apply(const Report& r) {
-    if (r.id.empty()) return std::nullopt;
-    for (Entry& e : entries_) {
-      if (e.order.id == r.id) {
-        Apply(e, r);
-        return e.order;
+    if (!r.id.empty()) {
+      for (Entry& e : entries_) {
+        if (e.order.id == r.id) {
+          Apply(e, r);
+          return e.order;
+        }
       }
     }
-    if (r.is_acknowledgement() && r.reply_code == Q6_ACK_CODE_ACCEPTED_ORDER) return add(FromAcknowledgement(r));
-    if (r.is_acknowledgement() && r.reply_code == Q6_ACK_CODE_REFUSED) {
+    if (r.is_acknowledgement()) {
+      // A refused new order has no number yet; a refusal with one is of a
+      // change or cancel of an order not tracked here.
+      const bool accepted = r.reply_code == Q6_ACK_CODE_ACCEPTED_ORDER && !r.id.empty();
+      const bool refused = r.reply_code == Q6_ACK_CODE_REFUSED && r.id.empty();
+      if (!accepted && !refused) return std::nullopt;
+      for (Entry& e : entries_) {
+        if (AwaitsAcknowledgement(e.order, r)) {
+          e.order.id = r.id;
+          Apply(e, r);
+          TakeEarly(e);
+          return e.order;
+        }
+      }
       TrackedOrder o = FromAcknowledgement(r);
-      o.state = OrderState::rejected;
+      if (refused) o.state = OrderState::rejected;
       return add(std::move(o));
     }
+    if (r.id.empty()) return std::nullopt;
     early_.push_back(r);
-    if (early_.size() > kEarlyLimit) early_.erase(early_.begin());
+    if (early_.size() > kEarlyLimit) early_.pop_front();
     return std::nullopt;
   }
 
@@ -461,6 +506,36 @@ class OrderTracker {
     return Price::from_units(cost >= 0 ? (cost + half) / quantity : (cost - half) / quantity);
   }
 
+  // Reports that came before the order's acknowledgement, applied now.
+  void TakeEarly(Entry& e) {
+    if (e.order.id.empty()) return;
+    for (auto it = early_.begin(); it != early_.end();) {
+      if (it->id == e.order.id) {
+        Apply(e, *it);
+        it = early_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // A pending order (sent, no acknowledgement yet) that the acknowledgement
+  // record `r` may be of.
+  static bool AwaitsAcknowledgement(const TrackedOrder& o, const Report& r) {
+    if (o.state != OrderState::pending || !o.id.empty()) return false;
+    const bool stock = o.market == Market::stock;
+    if (r.market != (stock ? 'S' : 'F') || o.account != r.account) return false;
+    if (stock ? detail::Branch4(o.branch) != detail::Branch4(r.branch) : o.branch != r.branch) return false;
+    // A futures spread is acknowledged under the code it was sent as.
+    const bool spread = o.market == Market::futures && o.code2.size() > 3;
+    if (r.code != o.code && !(spread && r.code == o.code + "/" + o.code2.substr(3))) return false;
+    const Side side = o.side == Side::sell_first ? Side::sell : o.side;
+    return !r.side || *r.side == side;
+  }
+
+  // An order known from its acknowledgement record alone: what the record
+  // carries, defaults for the rest (a stock order's sell-first flag is not
+  // among its fields).
   static TrackedOrder FromAcknowledgement(const Report& r) {
     TrackedOrder o;
     o.market = r.market == 'S' ? Market::stock : r.code.size() == 10 ? Market::options : Market::futures;
@@ -472,6 +547,12 @@ class OrderTracker {
     o.code = r.code;
     o.quantity = r.quantity;
     if (r.order_price) o.price = *r.order_price;
+    if (std::optional<TimeInForce> tif = detail::TifOfCode(r.time_in_force)) o.time_in_force = *tif;
+    if (o.market == Market::stock) {
+      if (std::optional<StockOrderType> type = detail::StockTypeOfCode(r.order_type)) o.stock_type = *type;
+    } else if (r.order_type.size() == 1) {
+      o.position.code = r.order_type[0];
+    }
     o.message = r.message;
     return o;
   }
@@ -496,14 +577,13 @@ class OrderTracker {
       if (r.order_price) o.price = *r.order_price;
     } else if (r.is_cancel()) {
       if (r.leg != '2' && r.working == 0) o.state = OrderState::cancelled;
-    } else if (r.is_acknowledgement() && r.reply_code == Q6_ACK_CODE_REFUSED &&
-               o.state == OrderState::pending) {
-      o.state = OrderState::rejected;
+    } else if (r.is_acknowledgement() && o.state == OrderState::pending) {
+      o.state = r.reply_code == Q6_ACK_CODE_REFUSED ? OrderState::rejected : OrderState::working;
     }
   }
 
   std::vector<Entry> entries_;
-  std::vector<Report> early_;
+  std::deque<Report> early_;
 };
 
 }  // namespace q6

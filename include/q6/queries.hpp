@@ -97,16 +97,6 @@ inline std::vector<std::string_view> Records(std::string_view body, size_t width
   return out;
 }
 
-inline long long LongDigits(std::string_view s) {
-  long long value = 0;
-  for (char c : s) {
-    if (c == ' ' && value == 0) continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 inline std::vector<std::string> Split(std::string_view s, char separator) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -248,7 +238,7 @@ inline std::vector<Holding> parse_holdings(std::string_view result) {
     h.branch = Trim(Field(r, 0, 7));
     h.account = Trim(Field(r, 7, 7));
     h.code = Trim(Field(r, 14, 6));
-    h.shares = detail::LongDigits(Field(r, 20, 10));
+    h.shares = detail::Digits<long long>(Field(r, 20, 10));
     h.average_price = detail::ImpliedPrice(Field(r, 30, 9), 5, 4);
     h.market_price = detail::ImpliedPrice(Field(r, 39, 9), 5, 4);
     out.push_back(h);
@@ -267,7 +257,7 @@ inline std::vector<ProfitLoss> parse_profit_loss(std::string_view result, bool d
     size_t at = 0;
     if (detail_lines && p.fields.size() >= 5) {
       p.code = p.fields[0];
-      p.shares = detail::LongDigits(p.fields[1]);
+      p.shares = detail::Digits<long long>(p.fields[1]);
       at = 2;
     }
     if (p.fields.size() >= at + 3) {
@@ -335,18 +325,12 @@ inline std::vector<Report> parse_recall(std::string_view result) {
     p.record_type = std::string(Field(r, 2, 2));
     p.date = Trim(Field(r, 4, 8));
     p.price = detail::ImpliedPrice(Field(r, 14, 9), 5, 4);
-    const std::string branch = Trim(Field(r, 26, 8));
-    if (!branch.empty()) {
-      p.market = branch[0];
-      p.branch = branch.substr(1);
-    }
+    detail::SplitMarketBranch(Field(r, 26, 8), p);
     p.account = Trim(Field(r, 34, 7));
     p.id.number = Trim(Field(r, 41, 5));
     p.id.sequence = Trim(Field(r, 46, 6));
     p.code = Trim(Field(r, 52, 10));
-    const std::string side = Trim(Field(r, 62, 3));
-    if (side == "01") p.side = Side::sell;
-    if (side == "02") p.side = Side::buy;
+    p.side = detail::SideOfReportCode(Field(r, 62, 3));
     p.order_type = Trim(Field(r, 65, 2));
     p.time_in_force = Trim(Field(r, 67, 3));
     p.leg = r[74];

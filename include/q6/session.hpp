@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -146,11 +147,6 @@ inline const q6_text_entry* TableEntry(const char* name) {
 
 inline bool Is(const q6_text_entry* entry, const char* name) {
   return entry != nullptr && std::strcmp(entry->name, name) == 0;
-}
-
-inline std::string Branch4(std::string branch) {
-  if (branch.size() == 5 && branch[0] == 'S') branch.erase(0, 1);
-  return branch;
 }
 
 }  // namespace detail
@@ -377,11 +373,13 @@ class Session {
   // id to follow) comes back at once: watch orders() instead.
   TrackedOrder wait_until_done(const TrackedOrder& o, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (o.id.empty()) return o;
     TrackedOrder now = o;
     for (;;) {
+      const uint64_t seen = Drains();
       if (std::optional<TrackedOrder> t = order(o.id)) now = *t;
-      if (now.done() || o.id.empty() || std::chrono::steady_clock::now() >= deadline) return now;
-      WaitForReports(deadline);
+      if (now.done() || std::chrono::steady_clock::now() >= deadline) return now;
+      WaitForReports(deadline, seen);
     }
   }
 
@@ -389,13 +387,15 @@ class Session {
 
   // The next report, waiting at most `timeout`; nullopt when none came.
   // While a listener with a callback runs, reports go to the callback
-  // instead.
+  // instead. At most kQueueLimit reports wait here: past that the oldest
+  // are dropped (the tracked orders have taken them all the same).
   std::optional<Report> wait_report(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+      const uint64_t seen = Drains();
       if (std::optional<Report> r = Pop()) return r;
       if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-      WaitForReports(deadline);
+      WaitForReports(deadline, seen);
     }
   }
 
@@ -663,7 +663,11 @@ class Session {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const Report& r : taken) tracker_.apply(r);
       callback = on_report_;
-      if (!callback) queue_.insert(queue_.end(), taken.begin(), taken.end());
+      if (!callback) {
+        queue_.insert(queue_.end(), taken.begin(), taken.end());
+        while (queue_.size() > kQueueLimit) queue_.pop_front();
+      }
+      ++drains_;
     }
     arrived_.notify_all();
     if (callback) {
@@ -680,15 +684,24 @@ class Session {
     return r;
   }
 
-  // Waits until reports may have come or the deadline: on the listener's
-  // queue while it runs, else on the report event (in short slices, as
-  // another waiter may take the signal) and then takes them.
-  void WaitForReports(std::chrono::steady_clock::time_point deadline) {
+  // How many drains have taken reports so far.
+  uint64_t Drains() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return drains_;
+  }
+
+  // Waits until reports may have come or the deadline: while the listener
+  // runs, until it has drained again since the caller looked (`seen`, read
+  // before the caller's check: reports left in the queue do not end the
+  // wait, or a caller that does not pop them would spin), else on the
+  // report event (in short slices, as another waiter may take the signal)
+  // and then takes them.
+  void WaitForReports(std::chrono::steady_clock::time_point deadline, uint64_t seen) {
     const auto slice = std::min<std::chrono::steady_clock::duration>(
         deadline - std::chrono::steady_clock::now(), std::chrono::milliseconds(200));
     if (listening_) {
       std::unique_lock<std::mutex> lock(mutex_);
-      arrived_.wait_for(lock, slice, [this] { return !queue_.empty(); });
+      arrived_.wait_for(lock, slice, [this, seen] { return drains_ != seen; });
       return;
     }
     if (Drain() != 0) return;
@@ -713,15 +726,19 @@ class Session {
     }
   }
 
+  // Reports kept for wait_report that no one took.
+  static constexpr size_t kQueueLimit = 10000;
+
   SessionOptions options_;
   bool open_ = false;
   std::string user_id_, expiry_notice_;
   std::vector<Account> accounts_;
   void* event_ = nullptr;
 
-  mutable std::mutex mutex_;  // guards tracker_, queue_, on_report_
+  mutable std::mutex mutex_;  // guards tracker_, queue_, drains_, on_report_
   OrderTracker tracker_;
   std::deque<Report> queue_;
+  uint64_t drains_ = 0;       // drains that took reports
   std::function<void(const Report&)> on_report_;
   std::condition_variable arrived_;
   std::mutex drain_mutex_;    // one drain at a time

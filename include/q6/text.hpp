@@ -35,7 +35,8 @@ inline std::string Convert(std::string_view in, unsigned from, unsigned to) {
 #else
 
 // One converter per call; on a sequence it cannot convert it writes '?' and
-// skips one character of the input (a Big5 pair, or one UTF-8 sequence).
+// skips one character of the input (a Big5 pair, or a byte that cannot
+// begin one; one UTF-8 sequence).
 inline std::string Convert(std::string_view in, const char* from, const char* to, bool from_big5) {
   if (in.empty()) return std::string();
   iconv_t cd = iconv_open(to, from);
@@ -53,8 +54,12 @@ inline std::string Convert(std::string_view in, const char* from, const char* to
     out += '?';
     size_t skip = 1;
     if (from_big5) {
-      const unsigned char lead = static_cast<unsigned char>(*src);
-      if (lead >= 0x81 && lead <= 0xFE && left >= 2) skip = 2;
+      // A pair only when the next byte can be its trail byte; else the
+      // lead byte alone, so that a blank or letter after it stays.
+      const unsigned char lead = static_cast<unsigned char>(src[0]);
+      const unsigned char trail = left >= 2 ? static_cast<unsigned char>(src[1]) : 0;
+      const bool pair = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+      if (lead >= 0x81 && lead <= 0xFE && pair) skip = 2;
     } else {
       while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
     }

@@ -1,7 +1,7 @@
-// The C++ layer's pure parts: prices, the acknowledgement and report
-// splitting, order tracking, and the query records. Records here are
-// written out by hand, independently of the offsets the layer reads them
-// with.
+// The C++ layer's pure parts: prices, text conversion, the acknowledgement
+// and report splitting, order tracking, and the query records. Records here
+// are written out by hand, independently of the offsets the layer reads
+// them with.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +40,20 @@ std::string StockAck(const char* code) {
                   "000017" + "20261212" + "00" + "000000" + "093001" + "A0017" + "ROD" + "000002" + "B" + " " +
                   "2" + " " + "1" + "00" + std::string(60, ' ') + " " + "N";
   return a;
+}
+
+TEST(Text, Cp950ToUtf8MarksWhatItCannotConvert) {
+  struct Case {
+    const char* cp950;
+    const char* utf8;
+  } cases[] = {
+      {"\xA4\xA4\xA4\xE5 ok", "中文 ok"},
+      {"A\x81 B", "A? B"},   // a lead byte before a blank: the blank stays
+      {"\x81\x40x", "?x"},   // an unmapped pair goes whole
+      {"ab\xA4", "ab?"},     // cut short
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_utf8(c.cp950), c.utf8) << c.utf8;
+  EXPECT_EQ(to_cp950("中x\xF0\x9F\x98\x80y"), "\xA4\xA4x?y");  // no code-page-950 form: one '?'
 }
 
 TEST(Acknowledgement, StockFieldsAtTheirPlaces) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/socket.h"
@@ -100,28 +101,59 @@ TEST_F(SessionTest, ServerRefusalOfACancelComesAsAnAcknowledgement) {
   EXPECT_EQ(session.wait_until_done(order, 30s).state, OrderState::cancelled);
 }
 
+// Each order is tracked once: its acknowledgement record completes the
+// pending order, which keeps what was asked.
 TEST_F(SessionTest, NoWaitModeTracksOrdersFromTheirAcknowledgementRecords) {
   session.close();
   SessionOptions options;
   options.wait_for_acknowledgements = false;
   ASSERT_TRUE(session.open("DEMO000001", "demo1234", options));
   ASSERT_TRUE(session.try_register_certificate(Certificates(), "q6demo"));
-  TrackedOrder sent = session.place(StockOrder{Side::buy, stock.branch, stock.account, "2330", 1, Price(600)});
-  EXPECT_EQ(sent.state, OrderState::pending);
-  EXPECT_TRUE(sent.id.empty());
-  // The acknowledgement and the fill arrive as records.
-  std::optional<TrackedOrder> filled;
-  for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
-    session.wait_report(1s);
-    for (const TrackedOrder& o : session.orders()) {
-      if (!o.id.empty() && o.state == OrderState::filled) filled = o;
+  StockOrder margin{Side::buy, stock.branch, stock.account, "2330", 1, Price(600), StockOrderType::margin_purchase};
+  StockOrder beyond_limits = margin;
+  beyond_limits.price = Price(9999);
+  FuturesOrder ioc;
+  ioc.branch = futures.branch;
+  ioc.account = futures.account;
+  ioc.code = "TXFA7";
+  ioc.quantity = 1;
+  ioc.price = Price(17500);
+  ioc.time_in_force = TimeInForce::ioc;
+  struct Case {
+    const char* name;
+    std::function<Outcome<TrackedOrder>()> place;
+    OrderState end;
+  } cases[] = {
+      {"margin purchase", [&] { return session.try_place(margin); }, OrderState::filled},
+      {"futures IOC", [&] { return session.try_place(ioc); }, OrderState::filled},
+      {"outside the day's limits", [&] { return session.try_place(beyond_limits); }, OrderState::rejected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = session.orders().size();
+    Outcome<TrackedOrder> sent = c.place();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent.value().state, OrderState::pending);
+    EXPECT_TRUE(sent.value().id.empty());
+    const TrackedOrder waited = session.wait_until_done(sent.value(), 30s);  // at once: no id to follow yet
+    EXPECT_EQ(waited.state, OrderState::pending);
+    EXPECT_EQ(waited.code, sent.value().code);
+    std::vector<TrackedOrder> now;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+      session.wait_report(1s);
+      now = session.orders();
+      if (now.size() > before + 1 || (now.size() == before + 1 && now[before].done())) break;
     }
-    if (filled) break;
+    ASSERT_EQ(now.size(), before + 1);
+    const TrackedOrder& o = now[before];
+    EXPECT_EQ(o.state, c.end);
+    EXPECT_EQ(o.id.empty(), c.end == OrderState::rejected);
+    EXPECT_EQ(o.market, sent.value().market);
+    EXPECT_EQ(o.stock_type, sent.value().stock_type);
+    EXPECT_EQ(o.time_in_force, sent.value().time_in_force);
+    EXPECT_EQ(o.quantity, sent.value().quantity);
+    EXPECT_EQ(o.filled, c.end == OrderState::filled ? o.quantity : 0);
   }
-  ASSERT_TRUE(filled);
-  EXPECT_EQ(filled->average_price, Price(600));
-  session.close();
-  ASSERT_TRUE(session.open("DEMO000001", "demo1234"));  // back to wait mode for the next tests
 }
 
 TEST_F(SessionTest, ListenerDeliversReportsAndQueriesSeeTheFill) {
