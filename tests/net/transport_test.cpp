@@ -14,15 +14,13 @@ namespace {
 
 using net::Transport;
 
-// Takes the texts beginning "95" (and says so), and records every text it
-// is handed.
+// Takes the texts beginning "95", and records every text it is handed.
 class RecordingSink : public net::TransportSink {
  public:
   bool Takes(int code) const override { return code == 95; }
-  bool OnText(const std::string& text) override {
+  void OnText(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back(text);
-    return text.rfind("95", 0) == 0;
   }
   std::vector<std::string> Take() {
     std::lock_guard<std::mutex> lock(mutex_);
