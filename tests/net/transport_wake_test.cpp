@@ -39,12 +39,7 @@ class SteppingClock : public FakeClock {
 
 class TransportWakeTest : public ::testing::Test {
  protected:
-  TransportWakeTest() {
-    state.user_id.Set("A123456789");
-    state.server.address = "127.0.0.1";
-    state.server.port = server.Port();
-    transport.Timings().wait_step_ms = 5;
-  }
+  TransportWakeTest() { AimAtLoopback(state, server, transport); }
 
   // The call's result, or a failure when it has not ended within a minute
   // (it then hangs the test: nothing else can end it).
