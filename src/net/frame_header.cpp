@@ -55,11 +55,13 @@ size_t FormatRequestHeader(uint8_t* header, std::string_view identifier,
 
 namespace {
 
-std::vector<uint8_t> WithBody(std::string_view body) {
-  std::vector<uint8_t> frame(kHeaderSize + body.size(), 0);
-  PutBigEndian32(frame.data() + kOffsetBodyLength, static_cast<uint32_t>(body.size()));
-  std::memcpy(frame.data() + kHeaderSize, body.data(), body.size());
-  return frame;
+// Sizes `frame` to a header and `body`: the header zeroed but for the body
+// length, the body copied in. The frame's room is reused.
+void FillFrame(std::vector<uint8_t>* frame, std::string_view body) {
+  frame->resize(kHeaderSize + body.size());
+  std::memset(frame->data(), 0, kHeaderSize);
+  PutBigEndian32(frame->data() + kOffsetBodyLength, static_cast<uint32_t>(body.size()));
+  if (!body.empty()) std::memcpy(frame->data() + kHeaderSize, body.data(), body.size());
 }
 
 }  // namespace
@@ -73,17 +75,15 @@ std::vector<uint8_t> EncodeRequest(uint32_t tr_code, uint32_t handle, uint32_t c
 
 void EncodeRequestInto(std::vector<uint8_t>* frame, uint32_t tr_code, uint32_t handle, uint32_t client_address,
                        std::string_view user_id, std::string_view body) {
-  frame->resize(kHeaderSize + body.size());
-  std::memset(frame->data(), 0, kHeaderSize);
-  PutBigEndian32(frame->data() + kOffsetBodyLength, static_cast<uint32_t>(body.size()));
-  if (!body.empty()) std::memcpy(frame->data() + kHeaderSize, body.data(), body.size());
+  FillFrame(frame, body);
   FillRequestHeader(frame->data(), tr_code, handle, client_address, user_id);
 }
 
 std::vector<uint8_t> EncodeExplicitRequest(std::string_view identifier, uint32_t client_address,
                                            uint32_t tr_code, uint32_t handle,
                                            std::string_view body) {
-  std::vector<uint8_t> frame = WithBody(body);
+  std::vector<uint8_t> frame;
+  FillFrame(&frame, body);
   FormatRequestHeader(frame.data(), identifier, client_address, tr_code, handle);
   return frame;
 }

@@ -9,6 +9,7 @@
 namespace q6::net {
 namespace {
 
+// Formats a line only when there is a sink for it.
 void Debug(const DebugLine& debug, const char* format, auto... args) {
   if (!debug) return;
   char line[128];
@@ -38,11 +39,8 @@ class Inflater {
 std::optional<size_t> InflateInto(std::vector<uint8_t>* room, const uint8_t* body, size_t length,
                                   const DebugLine& debug, size_t max_length) {
   if (length == 0 || length > UINT_MAX) return std::nullopt;
-  if (debug) {
-    Debug(debug, "out=0x%08x\r\nin=%02X %02X - %02X %02X\r\nlen=%d", 0u, body[0],
-          length > 1 ? body[1] : 0, length > 1 ? body[length - 2] : 0, body[length - 1],
-          static_cast<int>(length));
-  }
+  Debug(debug, "out=0x%08x\r\nin=%02X %02X - %02X %02X\r\nlen=%d", 0u, body[0], length > 1 ? body[1] : 0,
+        length > 1 ? body[length - 2] : 0, body[length - 1], static_cast<int>(length));
   Inflater inflater;
   if (!inflater.ok()) return std::nullopt;
   z_stream& z = inflater.stream();
@@ -52,14 +50,12 @@ std::optional<size_t> InflateInto(std::vector<uint8_t>* room, const uint8_t* bod
   size_t capacity = std::min(std::max(4 * length, room->size()), max_length);
   for (;;) {
     if (room->size() < capacity) room->resize(capacity);
-    if (debug) {
-      Debug(debug, "GlobalAlloc( %d ) = %p\r\n", static_cast<int>(capacity), static_cast<void*>(room->data()));
-    }
+    Debug(debug, "GlobalAlloc( %d ) = %p\r\n", static_cast<int>(capacity), static_cast<void*>(room->data()));
     const size_t produced = z.total_out;
     z.next_out = room->data() + produced;
     z.avail_out = static_cast<uInt>(std::min<size_t>(capacity - produced, UINT_MAX));
     const int err = inflate(&z, Z_NO_FLUSH);
-    if (debug) Debug(debug, "nErr=%d\r\n", err);
+    Debug(debug, "nErr=%d\r\n", err);
     if (err == Z_STREAM_END) return static_cast<size_t>(z.total_out);
     // Room left but no end: the stream is damaged or truncated.
     if ((err != Z_OK && err != Z_BUF_ERROR) || z.avail_out > 0) return std::nullopt;

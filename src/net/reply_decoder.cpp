@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "core/reuse_pool.h"
 #include "net/tr_codes.h"
@@ -11,7 +12,7 @@
 namespace q6::net {
 namespace {
 
-// A reading thread keeps this much inflate room between replies.
+// An inflate room kept in the pool between replies has at most this much.
 constexpr size_t kKeptInflateRoom = 1u << 20;
 
 // Zero bytes inside a reply become blanks. Most replies have none, so the
@@ -55,17 +56,19 @@ DecodedReply DecodeReply(const ReplyHeader& header, const uint8_t* body, size_t 
     reply.text = ServerErrorText(header.error_code, texts);
     return reply;
   }
-  // Replies inflate into rooms kept from reply to reply (an unusually large
-  // one's room is freed instead).
+  // Compressed replies inflate into rooms kept from reply to reply (an
+  // unusually large one's room is freed instead). The lease lives to the end,
+  // as body then points into it.
   static auto* rooms = new ReusePool<std::vector<uint8_t>>(4, kKeptInflateRoom);
-  ReusePool<std::vector<uint8_t>>::Lease room(*rooms);
+  std::optional<ReusePool<std::vector<uint8_t>>::Lease> room;
   if (header.compressed) {
-    std::optional<size_t> inflated = InflateInto(&*room, body, length, debug);
+    room.emplace(*rooms);
+    std::optional<size_t> inflated = InflateInto(&**room, body, length, debug);
     if (!inflated) {
       reply.text = text::kNetCannotInflate;
       return reply;
     }
-    body = room->data();
+    body = (*room)->data();
     length = *inflated;
   }
   if (IsKeptRaw(header.tr_code)) {

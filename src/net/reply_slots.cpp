@@ -107,13 +107,6 @@ void ReplySlots::Release(int seq, uint64_t generation, bool answered) {
   if (!answered) dropped.swap(slot.raw_body);
 }
 
-ReplySlots::Snapshot ReplySlots::Read(int seq) const {
-  if (!Valid(seq)) return {};
-  const Slot& slot = slots_[static_cast<size_t>(seq - 1)];
-  platform::MutexLock lock(mutex_);
-  return {slot.state == State::kFilled, slot.failed, slot.text, slot.generation};
-}
-
 uint64_t ReplySlots::Generation(int seq) const {
   if (!Valid(seq)) return 0;
   platform::MutexLock lock(mutex_);

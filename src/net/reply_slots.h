@@ -59,7 +59,6 @@ class ReplySlots {
     std::string text;
     uint64_t generation = 0;
   };
-  Snapshot Read(int seq) const;
   // The generation of the slot's current request.
   uint64_t Generation(int seq) const;
   // Waits up to timeout_ms (real time) for the slot to be filled or reused.

@@ -53,6 +53,13 @@ int Transport::ReadFrameBy(const char* caller, const std::shared_ptr<SharedSocke
   // server that sends part of a frame and stops holds nobody longer.
   std::vector<uint8_t> chunk(4096);
   while (!reader.HasFrame()) {
+    // A connection shut meanwhile (Disconnect, Drop) ends the read: each
+    // step looks, as not every system wakes a wait on a socket shut between
+    // two (Windows ends only the wait under way).
+    if (connection && connection->IsShut()) {
+      report_.Fail(text::kNetConnectionLost, __LINE__, name);
+      return -1;
+    }
     const uint64_t now = clock_.TickCount64();
     if (now >= deadline) {
       report_.Fail(text::kNetServerTimeout, name);

@@ -94,19 +94,6 @@ SendOutcome Transport::SendFrame(const char* caller, uint32_t handle, const std:
   return {handle, ""};
 }
 
-namespace {
-
-// The text of a connection that ended, for one waiter: its own name where
-// the mark stands, and marked as an error, as callers tell failures from
-// answers by "Error".
-std::string ForWaiter(const std::string& failure, const char* caller) {
-  std::string text = Named(failure, caller);
-  if (!IsErrorReply(text)) text = "Error: " + text;
-  return text;
-}
-
-}  // namespace
-
 std::string Transport::WaitReply(const char* caller, uint32_t handle) {
   log_.Write(kLogTrace, "q6(%d): %s\r\n", __LINE__, "GetSock1Out");
   const uint64_t t0 = clock_.TickCount64();
@@ -121,7 +108,10 @@ std::string Transport::WaitReply(const char* caller, uint32_t handle) {
     if (slot.filled && slot.failed) {
       // The connection died: no reply can come.
       slots_.Release(seq, generation, false);
-      std::string failure = ForWaiter(slot.text, caller);
+      // The connection's text, with the waiter's own name where the mark
+      // stands, marked as an error, as callers tell failures from answers by
+      // "Error".
+      std::string failure = AsFailure(Named(slot.text, caller));
       log_.Write(kLogError, "q6(%d): SEQ %d %s\r\n", __LINE__, seq, failure.c_str());
       return failure;
     }

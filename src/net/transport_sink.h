@@ -13,14 +13,13 @@ namespace q6::net {
 class TransportSink {
  public:
   virtual ~TransportSink() = default;
-  // Every reply text the receive thread read, after the reply filled the
-  // slot of its request. true: the text was the sink's (a pushed report, an
-  // acknowledgement stored as a report, a code that is dropped); false: it
-  // answers a request, and waiting callers see it as the last reply.
-  virtual bool OnText(const std::string& text) = 0;
-  // Whether OnText would take a text with this reply code (ReplyCode): an
+  // Whether the sink takes a text with this reply code (ReplyCode): an
   // answer the sink does not take moves into its slot without a copy.
-  virtual bool Takes(int code) const { (void)code; return true; }
+  virtual bool Takes(int code) const = 0;
+  // A reply text the receive thread read, after the reply filled the slot of
+  // its request (if it answers one). The sink keeps or drops the texts whose
+  // code it takes and ignores the rest.
+  virtual void OnText(const std::string& text) = 0;
 };
 
 }  // namespace q6::net

@@ -29,20 +29,10 @@ class AppendFile {
  public:
   AppendFile() = default;
   ~AppendFile() { Close(); }
-  AppendFile(AppendFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-  AppendFile& operator=(AppendFile&& other) noexcept {
-    if (this != &other) {
-      Close();
-      handle_ = other.handle_;
-      other.handle_ = kClosed;
-    }
-    return *this;
-  }
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
   bool Open(const std::string& path);
-  bool IsOpen() const { return handle_ != kClosed; }
   void Close();
   // Bytes written, or -1 on failure (or when no file is open); may write
   // fewer than asked.

@@ -10,20 +10,17 @@ bool ReportRouter::Takes(int code) const {
          (echo_mode_.load() == 0 && net::IsAcknowledgementCode(code));
 }
 
-bool ReportRouter::OnText(const std::string& text) {
+void ReportRouter::OnText(const std::string& text) {
   const int code = net::ReplyCode(text);
+  if (!Takes(code)) return;
   if (net::IsPushedReportCode(code)) {
     // Every read of the store hands a record out at kRecordWidth: more of
     // a pushed record is never read, so no more is kept.
     store_.AddResponse(std::string_view(text).substr(0, kRecordWidth));
-    return true;
-  }
-  if (net::IsDroppedCode(code)) return true;
-  if (echo_mode_.load() == 0 && net::IsAcknowledgementCode(code)) {
+  } else if (net::IsAcknowledgementCode(code)) {
+    // Taken only while orders do not wait for their echo.
     if (std::optional<std::string> record = ConvertAcknowledgement(text)) store_.AddResponse(*record);
-    return true;
   }
-  return false;
 }
 
 }  // namespace q6::reports

@@ -28,8 +28,8 @@ class ReportRouter final : public net::TransportSink {
   ReportRouter(ResponseStore& store, const std::atomic<int32_t>& echo_mode)
       : store_(store), echo_mode_(echo_mode) {}
 
-  bool OnText(const std::string& text) override;
   bool Takes(int code) const override;
+  void OnText(const std::string& text) override;
 
  private:
   ResponseStore& store_;

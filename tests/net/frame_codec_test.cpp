@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <zlib.h>
 
 #include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "deflate.h"
 #include "net/frame_header.h"
 #include "net/inflate.h"
 #include "net/reply_decoder.h"
@@ -20,15 +20,9 @@
 namespace q6::net {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+using testing::Deflate;
 
-std::vector<uint8_t> Compress(const std::vector<uint8_t>& data) {
-  uLongf n = compressBound(data.size());
-  std::vector<uint8_t> out(n);
-  EXPECT_EQ(compress(out.data(), &n, data.data(), data.size()), Z_OK);
-  out.resize(n);
-  return out;
-}
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 const uint32_t kLoopback = [] {
   const uint8_t a[4] = {127, 0, 0, 1};
@@ -122,7 +116,7 @@ TEST(Inflate, SizesItsRoomFromTheStream) {
     size_t passes;
   } cases[] = {{"under four to one", data, 1}, {"text", text, 2}};
   for (const Case& c : cases) {
-    const std::vector<uint8_t> packed = Compress(c.data);
+    const std::vector<uint8_t> packed = Deflate(c.data);
     std::vector<size_t> rooms;
     std::vector<uint8_t> room;
     auto count = [&](const char* line) {
@@ -144,14 +138,14 @@ TEST(Inflate, SizesItsRoomFromTheStream) {
 }
 
 TEST(Inflate, EveryTruncatedStreamFails) {
-  const std::vector<uint8_t> packed = Compress(Bytes(std::string(5000, 'x') + "tail"));
+  const std::vector<uint8_t> packed = Deflate(Bytes(std::string(5000, 'x') + "tail"));
   for (size_t n = 0; n < packed.size(); ++n) {
     EXPECT_FALSE(InflateReplyBody(packed.data(), n).has_value()) << n;
   }
 }
 
 TEST(Inflate, RefusesOutputBeyondTheLimit) {
-  const std::vector<uint8_t> packed = Compress(std::vector<uint8_t>(1 << 20, 0));
+  const std::vector<uint8_t> packed = Deflate(std::vector<uint8_t>(1 << 20, 0));
   EXPECT_FALSE(InflateReplyBody(packed.data(), packed.size(), nullptr, 64 << 10).has_value());
   EXPECT_TRUE(InflateReplyBody(packed.data(), packed.size()).has_value());
 }
@@ -179,7 +173,7 @@ TEST(ReplyDecoder, InflatesFlaggedBodiesAndReportsDamagedOnes) {
   ReplyHeader h;
   h.tr_code = 16208;
   h.compressed = true;
-  const std::vector<uint8_t> packed = Compress(Bytes(std::string("X\0Y", 3)));
+  const std::vector<uint8_t> packed = Deflate(Bytes(std::string("X\0Y", 3)));
   EXPECT_EQ(DecodeReply(h, packed.data(), packed.size(), {}).text, "X Y");
   EXPECT_EQ(DecodeReply(h, packed.data(), packed.size() - 3, {}).text, text::kNetCannotInflate);
 }

@@ -1,24 +1,18 @@
 // Inflating reply bodies: one pass over the stream, with a buffer that grows
 // geometrically up to the size cap.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "deflate.h"
 #include "net/inflate.h"
 
 namespace q6::net {
 namespace {
 
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::vector<uint8_t> packed(size);
-  EXPECT_EQ(compress2(packed.data(), &size, data.data(), static_cast<uLong>(data.size()), 9), Z_OK);
-  packed.resize(size);
-  return packed;
-}
+using testing::Deflate;
 
 // Inflates and counts the buffers the inflater asked for.
 struct Counted {

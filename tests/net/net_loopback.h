@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/guarded_text.h"
@@ -23,6 +20,7 @@
 #include "net/transport.h"
 #include "platform/socket.h"
 #include "support/fake_clock.h"
+#include "support/wait_for.h"
 
 namespace q6::testing {
 
@@ -137,17 +135,6 @@ class FullListener {
   bool stalls_ = false;
 };
 
-// Polls a condition with short real sleeps, for at most ~30 s: for things
-// another thread does promptly, however loaded the machine (never used to
-// let a time-out pass).
-inline bool Eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 6000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
-
 // The pieces of session state that a transport works with, owned by the test.
 struct TransportState {
   GuardedText user_id;
@@ -164,14 +151,18 @@ struct TransportState {
   }
 };
 
+// Sets the session's user and server to the loopback server, and makes the
+// transport wait in short steps.
+inline void AimAtLoopback(TransportState& state, const LoopbackServer& server, net::Transport& transport) {
+  state.user_id.Set("A123456789");
+  state.server.address = "127.0.0.1";
+  state.server.port = server.Port();
+  transport.Timings().wait_step_ms = 5;
+}
+
 class TransportFixture : public ::testing::Test {
  protected:
-  TransportFixture() {
-    state.user_id.Set("A123456789");
-    state.server.address = "127.0.0.1";
-    state.server.port = server.Port();
-    transport.Timings().wait_step_ms = 5;
-  }
+  TransportFixture() { AimAtLoopback(state, server, transport); }
 
   // Connects, as init_q6 does, and marks the session connected.
   void ConnectToServer() {

@@ -202,7 +202,7 @@ class Tinyproxy {
                                 folder_.Path() + "tinyproxy.pid'";
     if (std::system(command.c_str()) != 0) return;
     std::ifstream(folder_.Path() + "tinyproxy.pid") >> pid_;
-    started_ = pid_ > 0 && Eventually([this] { return Listening(); });
+    started_ = pid_ > 0 && WaitFor([this] { return Listening(); });
   }
   ~Tinyproxy() {
     if (pid_ > 0) std::system(("kill " + std::to_string(pid_)).c_str());

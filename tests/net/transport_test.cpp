@@ -1,10 +1,10 @@
 // Sending, waiting and dispatching against a loopback server.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <future>
 #include <thread>
 
+#include "deflate.h"
 #include "net/tr_codes.h"
 #include "net_loopback.h"
 #include "q6/texts.h"
@@ -14,15 +14,13 @@ namespace {
 
 using net::Transport;
 
-// Takes the texts beginning "95" (and says so), and records every text it
-// is handed.
+// Takes the texts beginning "95", and records every text it is handed.
 class RecordingSink : public net::TransportSink {
  public:
   bool Takes(int code) const override { return code == 95; }
-  bool OnText(const std::string& text) override {
+  void OnText(const std::string& text) override {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back(text);
-    return text.rfind("95", 0) == 0;
   }
   std::vector<std::string> Take() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -60,7 +58,7 @@ TEST_F(TransportTest, ReplyLaterThanThirtySecondsIsATimeout) {
     ClearLines();
     auto waiting = std::async(std::launch::async, [&] { return transport.WaitReply("test", h); });
     // One empty wait step proves the waiter has taken its start time.
-    ASSERT_TRUE(Eventually([&] { return Logged(text::kNetWaitStepTimeout); }));
+    ASSERT_TRUE(WaitFor([&] { return Logged(text::kNetWaitStepTimeout); }));
     clock.Advance(c.delay_ms);
     ASSERT_TRUE(server.Reply(16208, h, "reply"));
     EXPECT_EQ(waiting.get(), c.expected) << c.delay_ms;
@@ -164,7 +162,7 @@ TEST_F(TransportTest, TextsTheSinkTakesGoToItAfterFillingTheirSlot) {
     EXPECT_EQ(transport.WaitReply("test", h), c.slot) << c.name;
     // The sink is handed the marker after its slot is filled.
     std::vector<std::string> seen;
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(WaitFor([&] {
       for (std::string& text : sink.Take()) seen.push_back(std::move(text));
       return !seen.empty() && seen.back() == "95marker";
     })) << c.name;
@@ -230,7 +228,7 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
     transport.StartReceiveThread();
     ASSERT_TRUE(server.SendBytes(c.bytes));
     server.CloseClient();
-    EXPECT_TRUE(Eventually([&] { return !state.flags.Test(kConnected); })) << c.name;
+    EXPECT_TRUE(WaitFor([&] { return !state.flags.Test(kConnected); })) << c.name;
     EXPECT_NE(state.socket_error.Get().find(c.expected_part), std::string::npos)
         << c.name << ": " << state.socket_error.Get();
     EXPECT_FALSE(transport.IsOpen());
@@ -242,10 +240,8 @@ TEST_F(TransportTest, ReceiveThreadEndsWhenTheConnectionBreaks) {
 // no debugger copies.
 TEST_F(TransportTest, InflaterTraceFollowsTheDebuggerCopySetting) {
   const std::string text(20000, 'r');
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::vector<uint8_t> packed(size);
-  ASSERT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
-  const std::string body(reinterpret_cast<const char*>(packed.data()), size);
+  const std::vector<uint8_t> packed = Deflate({text.begin(), text.end()});
+  const std::string body(packed.begin(), packed.end());
   ConnectToServer();
   transport.StartReceiveThread();
   for (const bool copies : {true, false}) {
@@ -280,7 +276,7 @@ TEST_F(TransportTest, AReplyIsHeldOnlyUntilItsCallerTookIt) {
   ASSERT_TRUE(server.Reply(16208, marker, "marker"));
   ASSERT_EQ(transport.WaitReply("test", marker), "marker");
   auto again = std::async(std::launch::async, [&] { return transport.WaitReply("test", h); });
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitFor([&] {
     clock.Advance(1000);
     return again.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
   }));

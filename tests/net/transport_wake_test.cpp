@@ -19,32 +19,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs `between` on the first look at the clock once armed: the caller is
-// then between two wait steps, not inside one.
+// Runs `between` on the `look`-th look at the clock once armed: the caller
+// is then between two wait steps, not inside one.
 class SteppingClock : public FakeClock {
  public:
   uint64_t TickCount64() override {
-    if (armed_.exchange(false) && between_) between_();
+    if (looks_left_.load() > 0 && looks_left_.fetch_sub(1) == 1 && between_) between_();
     return FakeClock::TickCount64();
   }
-  void Arm(std::function<void()> between) {
+  void Arm(std::function<void()> between, int look = 1) {
     between_ = std::move(between);
-    armed_ = true;
+    looks_left_ = look;
   }
 
  private:
   std::function<void()> between_;
-  std::atomic<bool> armed_{false};
+  std::atomic<int> looks_left_{0};
 };
 
 class TransportWakeTest : public ::testing::Test {
  protected:
-  TransportWakeTest() {
-    state.user_id.Set("A123456789");
-    state.server.address = "127.0.0.1";
-    state.server.port = server.Port();
-    transport.Timings().wait_step_ms = 5;
-  }
+  TransportWakeTest() { AimAtLoopback(state, server, transport); }
 
   // The call's result, or a failure when it has not ended within a minute
   // (it then hangs the test: nothing else can end it).
@@ -83,13 +78,17 @@ TEST_F(TransportWakeTest, DisconnectBetweenStepsEndsAProxyExchange) {
 TEST_F(TransportWakeTest, DisconnectBetweenStepsEndsAHandshakeRead) {
   ASSERT_EQ(transport.Connect(), 0) << state.socket_error.Get();
   server.Accept();
-  clock.Arm([this] { transport.Disconnect(); });
+  // The read looks at the clock for its deadline, then before each wait
+  // step: the third look comes after a first step that found nothing.
+  clock.Arm([this] { transport.Disconnect(); }, 3);
   auto read = std::async(std::launch::async, [this] {
     bool failed = false;
     transport.ReadReply("test", 30000, &failed);
     return failed;
   });
   EXPECT_TRUE(Ended(read));
+  // The read's own connection was shut, not one it never held.
+  EXPECT_NE(state.socket_error.Get().find("connection lost"), std::string::npos) << state.socket_error.Get();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What each reply text that answers no request comes to.
 #include <gtest/gtest.h>
 
+#include "net/reply_decoder.h"
 #include "reports/echo_converters.h"
 #include "reports/report_router.h"
 #include "support/fake_clock.h"
@@ -17,7 +18,7 @@ TEST(ReportRouter, TextsThatAnswerNoRequest) {
     const char* name;
     int echo_mode;
     std::string text;
-    bool taken;          // false: it answers a request
+    bool taken;          // false: it answers a request (the router ignores it)
     std::string stored;  // what reached the response store, "" : nothing
   } cases[] = {
       {"pushed report", 1, "95report", true, "95report"},
@@ -36,7 +37,8 @@ TEST(ReportRouter, TextsThatAnswerNoRequest) {
     ResponseStore store(log, [] { return testing::UniqueEventName("Global\\q6rspTEST-router-"); });
     std::atomic<int32_t> echo_mode{c.echo_mode};
     ReportRouter router(store, echo_mode);
-    EXPECT_EQ(router.OnText(c.text), c.taken) << c.name;
+    EXPECT_EQ(router.Takes(net::ReplyCode(c.text)), c.taken) << c.name;
+    router.OnText(c.text);
     EXPECT_EQ(store.AllFitted(), c.stored.empty() ? std::nullopt : std::optional(FitRecord(c.stored))) << c.name;
   }
 }
